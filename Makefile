@@ -1,0 +1,36 @@
+# The two commands of the project: `make run` and `make test`.
+PRESET ?= default
+JOBS ?= $(shell nproc)
+
+.PHONY: all bootstrap configure build run test test-asan bench clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+configure: bootstrap
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: build
+	@scripts/run build/$(PRESET)
+
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS)
+ifneq ($(CI),)
+	@$(MAKE) --no-print-directory test-asan
+endif
+
+test-asan: bootstrap
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+bench: build
+	@build/$(PRESET)/bench/tavolet_bench
+
+clean:
+	rm -rf build
