@@ -3,6 +3,7 @@
 #include "focus/Instant.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QTimeZone>
 #include <stdexcept>
@@ -27,6 +28,9 @@ public:
 
 /// The Asia/Seoul zone; throws ZoneUnavailable when it cannot be loaded.
 QTimeZone zone();
+
+/// `now` on the Asia/Seoul wall clock. Throws ZoneUnavailable.
+QDateTime local(Instant now);
 
 /// "YYYY-MM-DD" of `now` in Asia/Seoul. Throws ZoneUnavailable.
 QString today(Instant now);
