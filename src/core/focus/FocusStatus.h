@@ -1,5 +1,6 @@
 #pragma once
 
+#include "focus/DecodingError.h"
 #include "focus/FocusItem.h"
 #include "focus/FocusSession.h"
 #include "focus/Instant.h"
@@ -13,10 +14,12 @@
 namespace tavolet {
 
 /// The decoded answer of "focus" "status": the application's whole picture of the focus state.
-struct FocusStatus {
+struct FocusStatus
+{
     using Item = FocusItem;
 
-    struct ActiveBreak {
+    struct ActiveBreak
+    {
         QString id;
         QString reason;
         QString memo;
@@ -24,7 +27,8 @@ struct FocusStatus {
         friend bool operator==(const ActiveBreak &, const ActiveBreak &) = default;
     };
 
-    struct Session {
+    struct Session
+    {
         QString id;
         Instant startedAt;
         qint64 plannedMinutes = 0;
@@ -36,7 +40,8 @@ struct FocusStatus {
         friend bool operator==(const Session &, const Session &) = default;
     };
 
-    struct CarryOver {
+    struct CarryOver
+    {
         std::optional<QString> scrumId;
         std::optional<QString> itemId;
         std::optional<QString> text;
