@@ -1,0 +1,37 @@
+#pragma once
+
+#include "hud/CGPoint.h"
+#include "hud/CGRect.h"
+#include "hud/CGSize.h"
+
+#include <QList>
+#include <QVariant>
+#include <optional>
+
+namespace tavolet {
+
+/// Where a floating panel starts: the saved place while it is still reachable, otherwise the
+/// top-right corner of the main screen. Frames are visible frames (without panels and docks).
+namespace HUDPlacement {
+
+inline constexpr double margin = 12;
+inline constexpr double grabStripHeight = 24;
+inline constexpr double minimumVisibleWidth = 40;
+
+/// Top-left corner that puts a panel of `width` `margin` points inside the top-right corner.
+CGPoint defaultTopLeft(const CGRect &visibleFrame, double width);
+
+/// The saved top-left when the panel's top strip overlaps some screen enough to be grabbed,
+/// otherwise the default on the main visible frame.
+CGPoint restoredTopLeft(
+    std::optional<CGPoint> saved, CGSize size, const QList<CGRect> &screens, const CGRect &mainVisibleFrame);
+
+/// Stored form of a position: [x, y].
+QList<double> encode(CGPoint point);
+
+/// The position of a stored value; nothing unless it is a list of exactly two finite numbers.
+std::optional<CGPoint> decode(const QVariant &value);
+
+} // namespace HUDPlacement
+
+} // namespace tavolet
