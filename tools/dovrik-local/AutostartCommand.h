@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tavolet::dovrik {
+
+struct Invocation;
+
+/// "focus" "app" "autostart" "on" / "off": writes or removes the XDG autostart entry that
+/// starts Tavolet at login.
+namespace AutostartCommand {
+
+/// Names the Tavolet executable the entry starts; else the Tavolet binary of the build tree
+/// this tool was built in.
+inline constexpr char executableVariable[] = "TAVOLET_EXECUTABLE";
+
+QByteArray run(const Invocation &invocation);
+
+/// $HOME/.config/autostart/<application identifier>.desktop
+QString entryPath();
+
+/// One argument quoted for an Exec key (Desktop Entry Specification): quoted when it holds a
+/// reserved character, with the string-value escapes applied on top.
+QString execArgument(const QString &argument);
+
+/// The whole entry file for the executable.
+QByteArray entry(const QString &executable);
+
+} // namespace AutostartCommand
+} // namespace tavolet::dovrik

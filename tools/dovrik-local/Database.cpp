@@ -1,0 +1,125 @@
+#include "Database.h"
+
+#include "Schema.h"
+#include "ServiceError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace tavolet::dovrik {
+
+Database::Database(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw ServiceError::internal(QStringLiteral("폴더를 만들 수 없어요 ") + folder);
+    const int code = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) {
+        const QString detail
+            = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+        sqlite3_close(m_db);
+        throw ServiceError::internal(detail);
+    }
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    sqlite3_extended_result_codes(m_db, 1);
+    try {
+        ensureSchema();
+    } catch (...) {
+        sqlite3_close(m_db);
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    sqlite3_close(m_db);
+}
+
+void Database::ensureSchema()
+{
+    // WAL lets the app's status reads proceed while a save is being written; NORMAL sync is
+    // durable against a killed process (only a power cut may lose the last commit).
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=NORMAL");
+    exec("PRAGMA foreign_keys=ON");
+    if (userVersion() == Schema::version)
+        return;
+    Transaction transaction(*this);
+    Schema::upgrade(*this); // re-checks the version under the write lock
+    transaction.commit();
+}
+
+std::unique_ptr<Statement> Database::prepare(const char *sql) const
+{
+    return std::make_unique<Statement>(m_db, sql);
+}
+
+void Database::exec(const char *sql) const
+{
+    char *error = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString detail = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
+        sqlite3_free(error);
+        throw ServiceError::internal(detail);
+    }
+}
+
+int Database::userVersion() const
+{
+    Statement version(m_db, "PRAGMA user_version");
+    version.next();
+    return int(version.integer(0));
+}
+
+qint64 Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int Database::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+std::optional<QString> Database::meta(const QString &key) const
+{
+    auto statement = prepare("SELECT value FROM meta WHERE key = ?1");
+    statement->bind(1, key);
+    return statement->next() ? statement->optionalText(0) : std::nullopt;
+}
+
+void Database::setMeta(const QString &key, const QString &value) const
+{
+    prepare(
+        "INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+        ->bind(1, key)
+        .bind(2, value)
+        .run();
+}
+
+Transaction::Transaction(const Database &db)
+    : m_db(db)
+{
+    m_db.exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction()
+{
+    if (!m_open)
+        return;
+    try {
+        m_db.exec("ROLLBACK");
+    } catch (...) {
+        // The connection closes right after; SQLite rolls back an open transaction on close.
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.exec("COMMIT");
+    m_open = false;
+}
+
+} // namespace tavolet::dovrik

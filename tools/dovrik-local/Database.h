@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Statement.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+namespace tavolet::dovrik {
+
+/// The service's store: one SQLite file in WAL mode, shared by every concurrent run of the tool.
+/// Writers queue on SQLite's lock with a generous busy time-out instead of failing.
+class Database final
+{
+public:
+    /// Opens (creating if needed) the file and its folder and brings the schema up to date.
+    explicit Database(const QString &path);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    std::unique_ptr<Statement> prepare(const char *sql) const;
+    /// Runs SQL without parameters (fixed schema and pragma text only).
+    void exec(const char *sql) const;
+    qint64 lastInsertId() const;
+    int userVersion() const;
+    int changes() const;
+
+    std::optional<QString> meta(const QString &key) const;
+    void setMeta(const QString &key, const QString &value) const;
+
+    /// How long a run waits for another run's write transaction.
+    static constexpr int busyTimeoutMs = 20000;
+
+private:
+    void ensureSchema();
+
+    sqlite3 *m_db = nullptr;
+};
+
+/// One write transaction (BEGIN IMMEDIATE): taking the write lock up front means two runs can
+/// never both read a revision and then both write. Rolls back unless committed.
+class Transaction final
+{
+public:
+    explicit Transaction(const Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+
+private:
+    const Database &m_db;
+    bool m_open = true;
+};
+
+} // namespace tavolet::dovrik

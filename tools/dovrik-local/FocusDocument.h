@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonObject>
+
+namespace tavolet::dovrik {
+
+class Database;
+
+/// Builds the focus status document from the store: the running session with its counted
+/// seconds, items, break and notices, the carry-over and the last finished session.
+namespace FocusDocument {
+
+QJsonObject status(const Database &db, qint64 now);
+
+/// Seconds of a session as the service counts them at `now`: elapsed since the start, and
+/// worked = elapsed minus every break (a running break counts up to `now`).
+struct Seconds
+{
+    qint64 elapsed = 0;
+    qint64 worked = 0;
+};
+Seconds seconds(const Database &db, qint64 sessionId, qint64 startedAt, qint64 now);
+
+/// The id of the member's running session, if any.
+std::optional<qint64> runningSessionId(const Database &db);
+
+} // namespace FocusDocument
+} // namespace tavolet::dovrik

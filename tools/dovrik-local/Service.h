@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavolet::dovrik {
+
+/// The tool's front door: finds the command for the words, runs it in one transaction of the
+/// store and prints the answer (exit 0) or the error line on standard error (exit 1).
+namespace Service {
+
+inline constexpr char databaseVariable[] = "DOVRIK_LOCAL_DB";
+
+/// DOVRIK_LOCAL_DB, else $XDG_DATA_HOME (or ~/.local/share)/dovrik-local/dovrik.db.
+QString databasePath();
+
+/// Runs one command line (without the program name) and returns the exit status.
+int run(const QStringList &arguments);
+
+} // namespace Service
+} // namespace tavolet::dovrik

@@ -1,0 +1,62 @@
+#include "ServiceClock.h"
+
+#include "Database.h"
+#include "today/KSTDate.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <chrono>
+
+namespace tavolet::dovrik::ServiceClock {
+
+namespace {
+
+const QString offsetKey = QStringLiteral("clockOffsetMs");
+
+qint64 offset(const Database &db)
+{
+    return db.meta(offsetKey).value_or(QStringLiteral("0")).toLongLong();
+}
+
+} // namespace
+
+qint64 now(const Database &db)
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + offset(db);
+}
+
+void advance(const Database &db, qint64 seconds)
+{
+    db.setMeta(offsetKey, QString::number(offset(db) + seconds * 1000));
+}
+
+void resetOffset(const Database &db)
+{
+    db.setMeta(offsetKey, QStringLiteral("0"));
+}
+
+QString iso(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
+}
+
+QString kstDate(qint64 ms)
+{
+    return KSTDate::today(Instant(std::chrono::milliseconds(ms)));
+}
+
+QString addDays(const QString &date, int days)
+{
+    return QDate::fromString(date, Qt::ISODate).addDays(days).toString(Qt::ISODate);
+}
+
+bool isDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    return form.match(text).hasMatch() && QDate::fromString(text, Qt::ISODate).isValid();
+}
+
+} // namespace tavolet::dovrik::ServiceClock
