@@ -1,12 +1,13 @@
+#include "KSTClock.h"
 #include "focus/AutoPromptSchedule.h"
 #include "focus/IdlePromptPolicy.h"
 
-#include <QDateTime>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace tavolet;
 using Action = IdlePromptPolicy::Action;
+using KSTClock::kst;
 
 namespace {
 
@@ -36,14 +37,6 @@ Step busy(const QString &kst)
 Step closed(const QString &kst)
 {
     return { Step::Close, kst, true, false, Action::None };
-}
-
-Instant kst(const QString &text)
-{
-    const QDateTime dateTime = QDateTime::fromString(text + u":00+09:00"_s, Qt::ISODate);
-    if (!dateTime.isValid())
-        qFatal("bad time %s", qPrintable(text));
-    return Instant(std::chrono::milliseconds(dateTime.toMSecsSinceEpoch()));
 }
 
 QString name(Action action)
