@@ -8,7 +8,8 @@
 namespace tavolet {
 
 /// The single error value of a failed run of the tool. Thrown by value.
-struct CLIError {
+struct CLIError
+{
     std::optional<QString> apiCode;
     QString message;
     std::optional<qint64> status;
@@ -16,6 +17,13 @@ struct CLIError {
     static inline const QString notFoundCode = QStringLiteral("DOVRIK_CLI_NOT_FOUND");
     static inline const QString timedOutCode = QStringLiteral("DOVRIK_CLI_TIMEOUT");
     static inline const QString cancelledCode = QStringLiteral("DOVRIK_CLI_CANCELLED");
+
+    /// Message of a tool error that carries a code but no text.
+    static inline const QString genericMessage = QStringLiteral("요청을 처리하지 못했어요.");
+    /// Start of the message when nothing the tool printed explains the failure.
+    static inline const QString exitStatusPrefix = QStringLiteral("dovrik CLI가 실패했어요(종료 코드 ");
+    /// Longest excerpt of the tool's output quoted in a message, in user-perceived characters.
+    static constexpr int maxExcerptCharacters = 200;
 
     static CLIError notFound();
     static CLIError cancelled();

@@ -1,0 +1,25 @@
+#include "cli/TextLines.h"
+
+#include <QRegularExpression>
+
+namespace tavolet::TextLines {
+
+QStringList split(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("[\\n\\x{0B}\\f\\r\\x{85}\\x{2028}\\x{2029}]"));
+    return text.split(lineBreak, Qt::SkipEmptyParts);
+}
+
+QString trimSpacesAndTabs(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const auto isBlank = [&text](qsizetype i) { return text.at(i) == u' ' || text.at(i) == u'\t'; };
+    while (begin < end && isBlank(begin))
+        ++begin;
+    while (end > begin && isBlank(end - 1))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace tavolet::TextLines

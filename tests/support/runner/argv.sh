@@ -1,0 +1,3 @@
+#!/bin/sh
+# Echoes its arguments, each followed by a NUL byte.
+printf '%s\0' "$@"
