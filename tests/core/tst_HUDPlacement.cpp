@@ -132,8 +132,11 @@ void tst_HUDPlacement::decode_data()
     QTest::addRow("three numbers") << QVariant(QVariantList { 1, 2, 3 }) << OptionalPoint();
     QTest::addRow("empty list") << QVariant(QVariantList {}) << OptionalPoint();
     QTest::addRow("text") << QVariant(u"10,20"_s) << OptionalPoint();
-    QTest::addRow("texts") << QVariant(QStringList { u"10"_s, u"20"_s }) << OptionalPoint();
-    QTest::addRow("a text among numbers") << QVariant(QVariantList { u"10"_s, 20.0 }) << OptionalPoint();
+    QTest::addRow("numeric texts, as an INI file gives them back")
+        << QVariant(QStringList { u"1434.5"_s, u"-20"_s }) << OptionalPoint({ 1434.5, -20 });
+    QTest::addRow("a word among numbers") << QVariant(QVariantList { u"ten"_s, 20.0 }) << OptionalPoint();
+    QTest::addRow("an empty text") << QVariant(QStringList { u""_s, u"20"_s }) << OptionalPoint();
+    QTest::addRow("infinite as text") << QVariant(QStringList { u"inf"_s, u"20"_s }) << OptionalPoint();
     QTest::addRow("a number") << QVariant(10.0) << OptionalPoint();
     QTest::addRow("nothing") << QVariant() << OptionalPoint();
     QTest::addRow("not a number") << QVariant(QVariantList { std::numeric_limits<double>::quiet_NaN(), 20.0 })

@@ -37,6 +37,7 @@ namespace {
 
 std::optional<double> finiteNumber(const QVariant &value)
 {
+    double number = 0;
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -48,11 +49,20 @@ std::optional<double> finiteNumber(const QVariant &value)
     case QMetaType::ULong:
     case QMetaType::Short:
     case QMetaType::UShort:
+        number = value.toDouble();
         break;
+    case QMetaType::QString: {
+        // An INI settings file has no number type: a stored list of doubles is read back
+        // after a restart as a list of their texts.
+        bool ok = false;
+        number = value.toString().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        break;
+    }
     default:
         return std::nullopt;
     }
-    const double number = value.toDouble();
     if (!std::isfinite(number))
         return std::nullopt;
     return number;

@@ -29,7 +29,8 @@ CGPoint restoredTopLeft(
 /// Stored form of a position: [x, y].
 QList<double> encode(CGPoint point);
 
-/// The position of a stored value; nothing unless it is a list of exactly two finite numbers.
+/// The position of a stored value; nothing unless it is a list of exactly two finite numbers
+/// (numbers as texts count too: that is how an INI settings file returns them).
 std::optional<CGPoint> decode(const QVariant &value);
 
 } // namespace HUDPlacement
