@@ -46,6 +46,11 @@ MineResponse expectedMine()
     return { u"2026-03-05"_s, { first, second }, u"1001"_s };
 }
 
+QString describe(const DecodingError &error)
+{
+    return u"decoding failed: "_s + error.description() + u" at "_s + error.codingPath().join(u'.');
+}
+
 std::optional<DecodingError> errorOf(const std::function<void()> &decode)
 {
     try {
@@ -123,7 +128,11 @@ void tst_MineResponse::decodes()
 {
     QFETCH(QByteArray, json);
     QFETCH(MineResponse, expected);
-    QCOMPARE(MineResponse::decode(json), expected);
+    try {
+        QCOMPARE(MineResponse::decode(json), expected);
+    } catch (const DecodingError &error) {
+        QFAIL(qPrintable(describe(error)));
+    }
 }
 
 void tst_MineResponse::rejects_data()
@@ -214,7 +223,11 @@ void tst_MineResponse::singleScrum()
     QFETCH(std::optional<MineResponse::Scrum>, expected);
 
     if (expected) {
-        QCOMPARE(MineResponse::Scrum::decodeList(json), *expected);
+        try {
+            QCOMPARE(MineResponse::Scrum::decodeList(json), *expected);
+        } catch (const DecodingError &error) {
+            QFAIL(qPrintable(describe(error)));
+        }
         return;
     }
     QVERIFY(errorOf([&] { MineResponse::Scrum::decodeList(json); }));
@@ -245,7 +258,11 @@ void tst_MineResponse::candidates()
 {
     QFETCH(QByteArray, json);
     QFETCH(QList<SprintCandidate>, expected);
-    QCOMPARE(SprintCandidate::decodeList(json), expected);
+    try {
+        QCOMPARE(SprintCandidate::decodeList(json), expected);
+    } catch (const DecodingError &error) {
+        QFAIL(qPrintable(describe(error)));
+    }
 }
 
 void tst_MineResponse::candidateLabel_data()
@@ -287,7 +304,11 @@ void tst_MineResponse::projects()
 {
     QFETCH(QByteArray, json);
     QFETCH(QList<ProjectRef>, expected);
-    QCOMPARE(ProjectRef::decodeList(json), expected);
+    try {
+        QCOMPARE(ProjectRef::decodeList(json), expected);
+    } catch (const DecodingError &error) {
+        QFAIL(qPrintable(describe(error)));
+    }
 }
 
 void tst_MineResponse::listsReject_data()
