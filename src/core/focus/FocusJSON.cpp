@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QTime>
 #include <QTimeZone>
 #include <limits>
@@ -13,52 +12,84 @@ namespace tavolet::FocusJSON {
 
 namespace {
 
-// QDateTime::fromString(Qt::ISODate) is lenient (a space for "T", a bare date, local times), so
-// the form is settled here first and Qt only validates the calendar fields.
-const QRegularExpression &isoForm()
-{
-    static const QRegularExpression form(
-        u"^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(?:(Z)|([+-])(\\d{2}):?(\\d{2}))\\z"_s);
-    return form;
-}
-
 constexpr qint64 unixEpochJulianDay = 2440588;
+
+// A cursor over the text that accepts only ASCII digits and exact separators.
+// (QDateTime::fromString(Qt::ISODate) is lenient — a space for "T", a bare date, local times — so
+// the form is settled here and Qt only judges the calendar fields.)
+struct Scanner
+{
+    QStringView text;
+    qsizetype pos = 0;
+
+    bool atEnd() const { return pos >= text.size(); }
+    bool peek(char16_t c) const { return !atEnd() && text[pos].unicode() == c; }
+    bool take(char16_t c)
+    {
+        if (!peek(c))
+            return false;
+        ++pos;
+        return true;
+    }
+    bool digitAhead() const { return !atEnd() && text[pos].unicode() >= u'0' && text[pos].unicode() <= u'9'; }
+    // Exactly `count` digits.
+    std::optional<int> number(int count)
+    {
+        int value = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!digitAhead())
+                return std::nullopt;
+            value = value * 10 + (text[pos++].unicode() - u'0');
+        }
+        return value;
+    }
+};
 
 } // namespace
 
 std::optional<Instant> parseISO8601(QStringView text)
 {
-    const QRegularExpressionMatch match = isoForm().match(text);
-    if (!match.hasMatch())
+    Scanner scan { text };
+    const auto year = scan.number(4);
+    const bool dateDashes = year && scan.take(u'-');
+    const auto month = dateDashes ? scan.number(2) : std::nullopt;
+    const auto day = month && scan.take(u'-') ? scan.number(2) : std::nullopt;
+    const auto hour = day && scan.take(u'T') ? scan.number(2) : std::nullopt;
+    const auto minute = hour && scan.take(u':') ? scan.number(2) : std::nullopt;
+    const auto second = minute && scan.take(u':') ? scan.number(2) : std::nullopt;
+    if (!second)
         return std::nullopt;
-    const auto field = [&](int group) { return match.capturedView(group).toInt(); };
-
-    const QDate date(field(1), field(2), field(3));
-    const QTime time(field(4), field(5), field(6));
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-
-    qint64 offsetSeconds = 0;
-    if (!match.hasCaptured(8)) {
-        const int hours = field(10);
-        const int minutes = field(11);
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        offsetSeconds = (hours * 60 + minutes) * 60;
-        if (match.capturedView(9) == u"-")
-            offsetSeconds = -offsetSeconds;
-    }
 
     // Nanoseconds from the fraction's first nine digits; further digits are below the clock's
     // resolution and are dropped (toward minus infinity, as the fraction is non-negative).
     qint64 nanoseconds = 0;
-    if (match.hasCaptured(7)) {
-        const QStringView digits = match.capturedView(7).left(9);
-        nanoseconds = digits.toLongLong();
-        for (qsizetype i = digits.size(); i < 9; ++i)
-            nanoseconds *= 10;
+    if (scan.take(u'.')) {
+        if (!scan.digitAhead())
+            return std::nullopt;
+        qint64 scale = 100'000'000;
+        for (; scan.digitAhead(); ++scan.pos, scale /= 10)
+            nanoseconds += (text[scan.pos].unicode() - u'0') * scale;
     }
 
+    qint64 offsetSeconds = 0;
+    if (!scan.take(u'Z')) {
+        const bool minus = scan.peek(u'-');
+        if (!scan.take(u'+') && !scan.take(u'-'))
+            return std::nullopt;
+        const auto offsetHours = scan.number(2);
+        scan.take(u':');
+        const auto offsetMinutes = offsetHours ? scan.number(2) : std::nullopt;
+        if (!offsetMinutes || *offsetHours > 23 || *offsetMinutes > 59)
+            return std::nullopt;
+        offsetSeconds = (*offsetHours * 60 + *offsetMinutes) * 60 * (minus ? -1 : 1);
+    }
+    if (!scan.atEnd())
+        return std::nullopt;
+
+    const QDate date(*year, *month, *day);
+    const QTime time(*hour, *minute, *second);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
     const qint64 seconds = (date.toJulianDay() - unixEpochJulianDay) * 86400
         + time.msecsSinceStartOfDay() / 1000 - offsetSeconds;
 

@@ -57,6 +57,11 @@ std::optional<qint64> exactInt64(const QJsonValue &value)
     return static_cast<qint64>(number);
 }
 
+bool absent(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
 const QString missingID = u"Missing id"_s;
 const QString notStringOrInteger = u"Expected a string or integer id"_s;
 
@@ -64,7 +69,14 @@ const QString notStringOrInteger = u"Expected a string or integer id"_s;
 
 JSONReader::JSONReader(QJsonObject object, QStringList codingPath)
     : m_object(std::move(object))
-    , m_codingPath(std::move(codingPath))
+    , m_parentPath(std::move(codingPath))
+{ }
+
+JSONReader::JSONReader(QJsonObject object, QStringList parentPath, QString key, qsizetype index)
+    : m_object(std::move(object))
+    , m_parentPath(std::move(parentPath))
+    , m_key(std::move(key))
+    , m_index(index)
 { }
 
 JSONReader JSONReader::parseObject(const QByteArray &bytes)
@@ -82,15 +94,24 @@ JSONReader JSONReader::parseObject(const QByteArray &bytes)
     return JSONReader(document.object());
 }
 
+QStringList JSONReader::codingPath() const
+{
+    QStringList path = m_parentPath;
+    if (!m_key.isNull())
+        path.append(m_key);
+    if (m_index >= 0)
+        path.append(u"Index %1"_s.arg(m_index));
+    return path;
+}
+
 bool JSONReader::hasValue(QStringView key) const
 {
-    const QJsonValue value = m_object.value(key);
-    return !value.isUndefined() && !value.isNull();
+    return !absent(m_object.value(key));
 }
 
 QStringList JSONReader::pathFor(QStringView key) const
 {
-    QStringList path = m_codingPath;
+    QStringList path = codingPath();
     path.append(key.toString());
     return path;
 }
@@ -106,7 +127,7 @@ JSONReader JSONReader::unwrappingData() const
 
 QJsonValue JSONReader::valueOrThrow(QStringView key, const char *expected) const
 {
-    const QJsonValue value = m_object.value(key);
+    QJsonValue value = m_object.value(key);
     if (value.isUndefined())
         throw DecodingError(DecodingError::Kind::KeyNotFound,
             u"No value associated with key \"%1\"."_s.arg(key), pathFor(key));
@@ -116,66 +137,81 @@ QJsonValue JSONReader::valueOrThrow(QStringView key, const char *expected) const
     return value;
 }
 
-qint64 JSONReader::readInt64(const QJsonValue &value, const QStringList &path)
+// Conversions of a present, non-null value ----------------------------------------------------
+
+QString JSONReader::asString(const QJsonValue &value, QStringView key) const
+{
+    if (!value.isString())
+        throwTypeMismatch("a string", value, pathFor(key));
+    return value.toString();
+}
+
+bool JSONReader::asBool(const QJsonValue &value, QStringView key) const
+{
+    if (!value.isBool())
+        throwTypeMismatch("a boolean", value, pathFor(key));
+    return value.toBool();
+}
+
+qint64 JSONReader::asInt64(const QJsonValue &value, QStringView key) const
 {
     if (const auto number = exactInt64(value))
         return *number;
     if (value.type() == QJsonValue::Double)
         throw DecodingError(DecodingError::Kind::TypeMismatch,
             u"Expected to decode a 64-bit integer but found the number %1 instead."_s.arg(value.toDouble()),
-            path);
-    throwTypeMismatch("a 64-bit integer", value, path);
+            pathFor(key));
+    throwTypeMismatch("a 64-bit integer", value, pathFor(key));
 }
 
-std::optional<QString> JSONReader::readFlexibleID(const QJsonValue &value, const QStringList &path)
+Instant JSONReader::asInstant(const QJsonValue &value, QStringView key) const
 {
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (value.isString())
-        return value.toString();
-    if (const auto number = exactInt64(value))
-        return QString::number(*number);
-    throw DecodingError(DecodingError::Kind::TypeMismatch, notStringOrInteger, path);
-}
-
-// Required ------------------------------------------------------------------------------------
-
-QString JSONReader::requiredString(QStringView key) const
-{
-    const QJsonValue value = valueOrThrow(key, "a string");
-    if (!value.isString())
-        throwTypeMismatch("a string", value, pathFor(key));
-    return value.toString();
-}
-
-bool JSONReader::requiredBool(QStringView key) const
-{
-    const QJsonValue value = valueOrThrow(key, "a boolean");
-    if (!value.isBool())
-        throwTypeMismatch("a boolean", value, pathFor(key));
-    return value.toBool();
-}
-
-qint64 JSONReader::requiredInt64(QStringView key) const
-{
-    return readInt64(valueOrThrow(key, "a 64-bit integer"), pathFor(key));
-}
-
-Instant JSONReader::requiredInstant(QStringView key) const
-{
-    const QString text = requiredString(key);
+    const QString text = asString(value, key);
     if (const auto instant = FocusJSON::parseISO8601(text))
         return *instant;
     throw DecodingError(
         DecodingError::Kind::DataCorrupted, FocusJSON::notAnISODatePrefix.toString() + text, pathFor(key));
 }
 
-JSONReader JSONReader::requiredObject(QStringView key) const
+JSONReader JSONReader::asObject(const QJsonValue &value, QStringView key) const
 {
-    const QJsonValue value = valueOrThrow(key, "an object");
     if (!value.isObject())
         throwTypeMismatch("an object", value, pathFor(key));
-    return JSONReader(value.toObject(), pathFor(key));
+    return JSONReader(value.toObject(), codingPath(), key.toString(), -1);
+}
+
+QJsonArray JSONReader::asArray(const QJsonValue &value, QStringView key) const
+{
+    if (!value.isArray())
+        throwTypeMismatch("an array", value, pathFor(key));
+    return value.toArray();
+}
+
+// Required ------------------------------------------------------------------------------------
+
+QString JSONReader::requiredString(QStringView key) const
+{
+    return asString(valueOrThrow(key, "a string"), key);
+}
+
+bool JSONReader::requiredBool(QStringView key) const
+{
+    return asBool(valueOrThrow(key, "a boolean"), key);
+}
+
+qint64 JSONReader::requiredInt64(QStringView key) const
+{
+    return asInt64(valueOrThrow(key, "a 64-bit integer"), key);
+}
+
+Instant JSONReader::requiredInstant(QStringView key) const
+{
+    return asInstant(valueOrThrow(key, "a string"), key);
+}
+
+JSONReader JSONReader::requiredObject(QStringView key) const
+{
+    return asObject(valueOrThrow(key, "an object"), key);
 }
 
 QString JSONReader::requiredFlexibleID(QStringView key) const
@@ -187,62 +223,69 @@ QString JSONReader::requiredFlexibleID(QStringView key) const
 
 QJsonArray JSONReader::requiredArray(QStringView key) const
 {
-    const QJsonValue value = valueOrThrow(key, "an array");
-    if (!value.isArray())
-        throwTypeMismatch("an array", value, pathFor(key));
-    return value.toArray();
+    return asArray(valueOrThrow(key, "an array"), key);
 }
 
 // Strict optional -----------------------------------------------------------------------------
 
 std::optional<QString> JSONReader::optionalString(QStringView key) const
 {
-    if (!hasValue(key))
+    const QJsonValue value = m_object.value(key);
+    if (absent(value))
         return std::nullopt;
-    return requiredString(key);
+    return asString(value, key);
 }
 
 std::optional<bool> JSONReader::optionalBool(QStringView key) const
 {
-    if (!hasValue(key))
+    const QJsonValue value = m_object.value(key);
+    if (absent(value))
         return std::nullopt;
-    return requiredBool(key);
+    return asBool(value, key);
 }
 
 std::optional<qint64> JSONReader::optionalInt64(QStringView key) const
 {
-    if (!hasValue(key))
+    const QJsonValue value = m_object.value(key);
+    if (absent(value))
         return std::nullopt;
-    return requiredInt64(key);
+    return asInt64(value, key);
 }
 
 std::optional<Instant> JSONReader::optionalInstant(QStringView key) const
 {
-    if (!hasValue(key))
+    const QJsonValue value = m_object.value(key);
+    if (absent(value))
         return std::nullopt;
-    return requiredInstant(key);
+    return asInstant(value, key);
 }
 
 std::optional<JSONReader> JSONReader::optionalObject(QStringView key) const
 {
-    if (!hasValue(key))
+    const QJsonValue value = m_object.value(key);
+    if (absent(value))
         return std::nullopt;
-    return requiredObject(key);
+    return asObject(value, key);
 }
 
 std::optional<QString> JSONReader::decodeFlexibleIDIfPresent(QStringView key) const
 {
     const QJsonValue value = m_object.value(key);
-    if (value.isUndefined() || value.isNull())
+    if (absent(value))
         return std::nullopt;
-    return readFlexibleID(value, pathFor(key));
+    if (value.isString())
+        return value.toString();
+    if (const auto number = exactInt64(value))
+        return QString::number(*number);
+    throw DecodingError(DecodingError::Kind::TypeMismatch, notStringOrInteger, pathFor(key));
 }
 
 std::optional<QJsonArray> JSONReader::optionalArray(QStringView key) const
 {
-    if (!hasValue(key))
+    const QJsonValue value = m_object.value(key);
+    if (absent(value))
         return std::nullopt;
-    return requiredArray(key);
+    return asArray(value, key);
 }
 
 // Lenient -------------------------------------------------------------------------------------
@@ -277,16 +320,16 @@ std::optional<QString> JSONReader::lenientFlexibleID(QStringView key) const
     return lenient([&] { return decodeFlexibleIDIfPresent(key); }).value_or(std::nullopt);
 }
 
-JSONReader JSONReader::elementReader(const QJsonValue &element, QStringView key, qsizetype index) const
+JSONReader JSONReader::elementReader(
+    const QJsonValue &element, const QStringList &listPath, const QString &listKey, qsizetype index)
 {
-    QStringList path = pathFor(key);
-    path.append(u"Index %1"_s.arg(index));
+    if (element.isObject())
+        return JSONReader(element.toObject(), listPath, listKey, index);
+    const QStringList path = JSONReader(QJsonObject(), listPath, listKey, index).codingPath();
     if (element.isNull())
         throw DecodingError(
             DecodingError::Kind::ValueNotFound, u"Expected an object value but found null instead."_s, path);
-    if (!element.isObject())
-        throwTypeMismatch("an object", element, path);
-    return JSONReader(element.toObject(), std::move(path));
+    throwTypeMismatch("an object", element, path);
 }
 
 } // namespace tavolet

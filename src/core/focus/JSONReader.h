@@ -43,7 +43,8 @@ public:
     static JSONReader parseObject(const QByteArray &bytes);
 
     const QJsonObject &object() const { return m_object; }
-    const QStringList &codingPath() const { return m_codingPath; }
+    /// Where this object sits in the document, e.g. {"session", "items", "Index 2"}.
+    QStringList codingPath() const;
 
     /// True when the key is there at all, even with a null value.
     bool contains(QStringView key) const { return m_object.contains(key); }
@@ -116,32 +117,42 @@ public:
     /// The path of a value under `key` of this object.
     QStringList pathFor(QStringView key) const;
 
-    /// The reading rules for a single value, for callers that hold a QJsonValue themselves.
-    /// `path` is where the value sits (used only in errors).
-    static qint64 readInt64(const QJsonValue &value, const QStringList &path);
-    static std::optional<QString> readFlexibleID(const QJsonValue &value, const QStringList &path);
-
 private:
+    // Children keep their parent's path and their own step apart: the full path is built only
+    // when an error needs it, so reading a long list costs no string building per element.
+    JSONReader(QJsonObject object, QStringList parentPath, QString key, qsizetype index);
+
     QJsonValue valueOrThrow(QStringView key, const char *expected) const;
+    QString asString(const QJsonValue &value, QStringView key) const;
+    bool asBool(const QJsonValue &value, QStringView key) const;
+    qint64 asInt64(const QJsonValue &value, QStringView key) const;
+    Instant asInstant(const QJsonValue &value, QStringView key) const;
+    JSONReader asObject(const QJsonValue &value, QStringView key) const;
+    QJsonArray asArray(const QJsonValue &value, QStringView key) const;
     QJsonArray requiredArray(QStringView key) const;
     std::optional<QJsonArray> optionalArray(QStringView key) const;
-    JSONReader elementReader(const QJsonValue &element, QStringView key, qsizetype index) const;
+    static JSONReader elementReader(
+        const QJsonValue &element, const QStringList &listPath, const QString &listKey, qsizetype index);
 
     template <typename ReadElement>
     auto readList(const std::optional<QJsonArray> &array, QStringView key, ReadElement &&readElement) const
     {
         using Element = std::invoke_result_t<ReadElement, const JSONReader &>;
         QList<Element> result;
-        if (!array)
+        if (!array || array->isEmpty())
             return result;
+        const QStringList listPath = codingPath();
+        const QString listKey = key.toString();
         result.reserve(array->size());
         for (qsizetype i = 0; i < array->size(); ++i)
-            result.append(readElement(elementReader(array->at(i), key, i)));
+            result.append(readElement(elementReader(array->at(i), listPath, listKey, i)));
         return result;
     }
 
     QJsonObject m_object;
-    QStringList m_codingPath;
+    QStringList m_parentPath;
+    QString m_key; // null for a reader made from a whole object
+    qsizetype m_index = -1; // list position, or -1
 };
 
 } // namespace tavolet
