@@ -39,7 +39,7 @@ struct TimesUpState
 
     void stepExtension(int delta);
     /// Takes a new plan (after a refresh); the chosen extension is re-fitted only when it changed.
-    void updatePlan(const std::optional<qint64> &plannedMinutes);
+    void updatePlan(const std::optional<qint64> &newPlan);
     bool stillApplies(const std::optional<FocusStatus::Session> &current) const;
 
     friend bool operator==(const TimesUpState &, const TimesUpState &) = default;

@@ -1,0 +1,10 @@
+#include "menu/FocusActions.h"
+
+namespace tavolet {
+
+bool FocusActions::canShorten(qint64 plannedMinutes)
+{
+    return plannedMinutes > stepMinutes;
+}
+
+} // namespace tavolet
