@@ -122,7 +122,11 @@ void insert(const Database &db, const QString &today)
     auto item = db.prepare("INSERT INTO scrum_items(scrum_id, position, kind, text, done, issue_id) "
                            "VALUES(?1, ?2, ?3, ?4, ?5, (SELECT id FROM issues WHERE identifier = ?6))");
     qint64 position = 0;
+    qint64 previousScrum = 0;
     for (const Item &entry : items) {
+        if (entry.scrum != previousScrum)
+            position = 0;
+        previousScrum = entry.scrum;
         item->reset();
         item->bind(1, entry.scrum)
             .bind(2, position++)

@@ -61,11 +61,18 @@ const char *const activeSprintIssues = R"sql(
     ORDER BY CASE i.priority WHEN '긴급' THEN 0 WHEN '높음' THEN 1 WHEN '보통' THEN 2 WHEN '낮음' THEN 3 ELSE 4 END,
              i.identifier)sql";
 
-qint64 itemCount(const Request &request, qint64 scrumId)
+struct ListShape
 {
-    auto count = request.db.prepare("SELECT count(*) FROM scrum_items WHERE scrum_id = ?1");
-    count->bind(1, scrumId).next();
-    return count->integer(0);
+    qint64 count = 0;
+    qint64 nextPosition = 0;
+};
+
+ListShape listShape(const Request &request, qint64 scrumId)
+{
+    auto shape = request.db.prepare(
+        "SELECT count(*), coalesce(max(position) + 1, 0) FROM scrum_items WHERE scrum_id = ?1");
+    shape->bind(1, scrumId).next();
+    return { shape->integer(0), shape->integer(1) };
 }
 
 qint64 insertScrum(const Request &request, qint64 projectId, const QString &date)
@@ -247,7 +254,7 @@ QByteArray autofill(const Request &request)
     auto insert = request.db.prepare("INSERT INTO scrum_items(scrum_id, position, kind, text, done, "
                                      "issue_id) VALUES(?1, ?2, 'sprint', '', 0, ?3)");
     for (const auto &[projectId, scrumId] : scrums) {
-        qint64 count = itemCount(request, scrumId);
+        auto [count, position] = listShape(request, scrumId);
         const qint64 before = count;
         issues->reset();
         issues->bind(1, projectId).bind(2, date);
@@ -259,7 +266,8 @@ QByteArray autofill(const Request &request)
             if (linked->next())
                 continue;
             insert->reset();
-            insert->bind(1, scrumId).bind(2, count++).bind(3, issues->integer(0)).run();
+            insert->bind(1, scrumId).bind(2, position++).bind(3, issues->integer(0)).run();
+            ++count;
             added.append(QJsonObject { { u"scrumId"_s, scrumId }, { u"itemId"_s, request.db.lastInsertId() },
                 { u"issueReference"_s, issues->text(1) } });
         }

@@ -1,0 +1,387 @@
+// The local service as a whole: its store under concurrent runs and killed runs, bad command
+// lines, the login stand-in, the autostart entry and where the store lives.
+#include "DovrikLocalHarness.h"
+
+#include <QFile>
+#include <QtTest>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+using namespace tavolet;
+using namespace tavolet::test;
+
+namespace {
+
+constexpr int racers = 16;
+
+QJsonObject whirlwind(const QString &text)
+{
+    return { { u"kind"_s, u"whirlwind"_s }, { u"text"_s, text }, { u"done"_s, false } };
+}
+
+QStringList itemTexts(const MineResponse::Scrum &scrum)
+{
+    QStringList list;
+    for (const MineResponse::Item &item : scrum.items)
+        list.append(item.text);
+    return list;
+}
+
+// Starts every command line at once, then collects them all.
+QList<ToolRun> race(const DovrikLocal &tool, const QList<QStringList> &commandLines)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList &arguments : commandLines)
+        processes.push_back(tool.start(arguments));
+    QList<ToolRun> runs;
+    for (auto &process : processes)
+        runs.append(DovrikLocal::collect(*process));
+    return runs;
+}
+
+QJsonObject startInput(const QString &text)
+{
+    return { { u"plannedMinutes"_s, 60 },
+        { u"items"_s, QJsonArray { QJsonObject { { u"text"_s, text } } } } };
+}
+
+bool waitForError(QProcess &process, const QByteArray &needle, QByteArray &seen)
+{
+    QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        seen += process.readAllStandardError();
+        if (seen.contains(needle))
+            return true;
+        process.waitForReadyRead(100);
+    }
+    return false;
+}
+
+} // namespace
+
+class DovrikLocalServiceTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void concurrentSavesHaveOneWinner();
+    void concurrentStarts_data();
+    void concurrentStarts();
+    void killedSaveLeavesTheOldList();
+    void badCommandLinesChangeNothing_data();
+    void badCommandLinesChangeNothing();
+    void oversizedInputIsRefused();
+    void textsAreStoredVerbatim();
+    void expiredLoginAndApproval();
+    void loginOutcomes_data();
+    void loginOutcomes();
+    void loginEndsOnTermination();
+    void autostartEntry_data();
+    void autostartEntry();
+    void storeLivesInTheDataFolder();
+};
+
+void DovrikLocalServiceTest::concurrentSavesHaveOneWinner()
+{
+    DovrikLocal tool;
+    tool.seed();
+    const QString revision = tool.scrum(u"1"_s).revision.value_or(QString());
+    QList<QStringList> lines;
+    for (int i = 0; i < racers; ++i) {
+        const QJsonObject input { { u"scrumId"_s, u"1"_s },
+            { u"items"_s,
+                QJsonArray {
+                    whirlwind(u"winner "_s + QString::number(i)), whirlwind(u"its second item"_s) } } };
+        lines.append(DovrikLocal::arguments(
+            words("scrums items save"), input, { u"--expected-revision"_s, revision }));
+    }
+    const QList<ToolRun> runs = race(tool, lines);
+
+    int winner = -1;
+    for (int i = 0; i < runs.size(); ++i) {
+        if (runs[i].ok()) {
+            QCOMPARE(winner, -1);
+            winner = i;
+        } else {
+            QCOMPARE(runs[i].code(), u"SCRUM_ITEMS_REVISION_CONFLICT"_s);
+        }
+    }
+    QVERIFY(winner >= 0);
+    QCOMPARE(itemTexts(tool.scrum(u"1"_s)),
+        (QStringList { u"winner "_s + QString::number(winner), u"its second item"_s }));
+}
+
+void DovrikLocalServiceTest::concurrentStarts_data()
+{
+    QTest::addColumn<bool>("sameKey");
+    QTest::addRow("one operation key") << true;
+    QTest::addRow("a key each") << false;
+}
+
+void DovrikLocalServiceTest::concurrentStarts()
+{
+    QFETCH(bool, sameKey);
+    DovrikLocal tool;
+    tool.seed();
+    QList<QStringList> lines;
+    for (int i = 0; i < racers; ++i) {
+        const QString key = sameKey ? u"K"_s : u"K"_s + QString::number(i);
+        lines.append(DovrikLocal::arguments(
+            words("focus start"), startInput(QString::number(i)), { u"--operation-key"_s, key }));
+    }
+    const QList<ToolRun> runs = race(tool, lines);
+
+    QList<ToolRun> started;
+    for (const ToolRun &run : runs) {
+        if (run.ok())
+            started.append(run);
+        else
+            QCOMPARE(run.code(), u"FOCUS_SESSION_ACTIVE"_s);
+    }
+    QCOMPARE(started.size(), sameKey ? racers : 1);
+    for (const ToolRun &run : started)
+        QCOMPARE(run.out, started.first().out); // every retry sees the first answer
+    const FocusStatus status = tool.status();
+    QCOMPARE(status.session->id, FocusStatus::decode(started.first().out, Instant()).session->id);
+    QVERIFY(!status.lastSession);
+}
+
+void DovrikLocalServiceTest::killedSaveLeavesTheOldList()
+{
+    DovrikLocal tool;
+    tool.seed();
+    const MineResponse before = tool.mine();
+    const QString revision = before.scrums[0].revision.value_or(QString());
+    const QJsonObject input { { u"scrumId"_s, u"1"_s },
+        { u"items"_s,
+            QJsonArray { whirlwind(u"a"_s), whirlwind(u"b"_s), whirlwind(u"c"_s), whirlwind(u"d"_s) } } };
+    const QStringList line
+        = DovrikLocal::arguments(words("scrums items save"), input, { u"--expected-revision"_s, revision });
+
+    tool.environment().insert(u"DOVRIK_LOCAL_TEST_PAUSE_IN_SAVE_MS"_s, u"30000"_s);
+    auto process = tool.start(line);
+    QByteArray seen;
+    QVERIFY2(waitForError(*process, "paused inside save", seen), seen.constData());
+    process->kill(); // SIGKILL, halfway through writing the items
+    QVERIFY(process->waitForFinished(5000));
+    tool.environment().remove(u"DOVRIK_LOCAL_TEST_PAUSE_IN_SAVE_MS"_s);
+
+    QVERIFY(tool.call(words("admin check")).ok());
+    QCOMPARE(tool.mine(), before);
+    // The lock died with the process: the same save goes through now, whole.
+    QVERIFY(tool.run(line).ok());
+    QCOMPARE(itemTexts(tool.scrum(u"1"_s)), (QStringList { u"a"_s, u"b"_s, u"c"_s, u"d"_s }));
+}
+
+void DovrikLocalServiceTest::badCommandLinesChangeNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("code");
+
+    const QString invalid = u"INVALID_INPUT"_s;
+    QTest::addRow("malformed JSON") << QStringList { u"focus"_s, u"start"_s, u"--json-data"_s,
+        u"{\"plannedMinutes\":"_s } << invalid;
+    QTest::addRow("JSON that is not an object")
+        << QStringList { u"focus"_s, u"extend"_s, u"--json-data"_s, u"[30]"_s } << invalid;
+    QTest::addRow("option without its value")
+        << QStringList { u"focus"_s, u"status"_s, u"--json-data"_s } << invalid;
+    QTest::addRow("unknown option") << QStringList { u"focus"_s, u"status"_s, u"--force"_s } << invalid;
+    QTest::addRow("input given twice") << QStringList { u"focus"_s, u"extend"_s, u"--json-data"_s, u"{}"_s,
+        u"--json-data"_s, u"{\"minutes\":30}"_s }
+                                       << invalid;
+    QTest::addRow("wrong type deep inside") << DovrikLocal::arguments(words("scrums items save"),
+        { { u"scrumId"_s, u"1"_s },
+            { u"items"_s, QJsonArray { QJsonObject { { u"kind"_s, u"whirlwind"_s }, { u"text"_s, 5 } } } } })
+                                            << invalid;
+    QTest::addRow("unknown command") << words("focus dance --json-data {}") << u"ACTION_NOT_FOUND"_s;
+    QTest::addRow("no command at all") << QStringList {} << u"ACTION_NOT_FOUND"_s;
+    QTest::addRow("a partial command") << words("scrums items") << u"ACTION_NOT_FOUND"_s;
+}
+
+void DovrikLocalServiceTest::badCommandLinesChangeNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, code);
+
+    DovrikLocal tool;
+    tool.seed();
+    tool.must(words("focus start"), startInput(u"진행 중"_s));
+    const MineResponse mine = tool.mine();
+    const auto session = tool.status().session;
+
+    const ToolRun run = tool.run(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    const CLIError error = run.error();
+    QCOMPARE(error.apiCode, code);
+    QVERIFY(!error.message.isEmpty());
+    if (code == u"ACTION_NOT_FOUND"_s) {
+        QVERIFY(error.message.contains(u"Unknown action"_s));
+        QCOMPARE(error.status, 404);
+    } else {
+        QCOMPARE(error.status, 400);
+    }
+    QCOMPARE(tool.mine(), mine);
+    QCOMPARE(tool.status().session->plannedMinutes, session->plannedMinutes);
+}
+
+void DovrikLocalServiceTest::oversizedInputIsRefused()
+{
+    DovrikLocal tool;
+    tool.seed();
+    const MineResponse before = tool.mine();
+
+    // The largest single argument Linux passes (128 KiB): read, then refused by the text limit.
+    const QJsonObject input { { u"scrumId"_s, u"1"_s },
+        { u"items"_s, QJsonArray { whirlwind(QString(120000, u'x')) } } };
+    const ToolRun big = tool.call(words("scrums items save"), input);
+    QCOMPARE(big.error().status, 400);
+
+    // Several megabytes in many arguments (the stack limit raised so the kernel passes them).
+    QStringList arguments = words("scrums items save --json-data {}");
+    for (int i = 0; i < 50; ++i)
+        arguments.append(QString(100000, u'x'));
+    QProcess process;
+    process.setProcessEnvironment(tool.environment());
+    process.setChildProcessModifier([] {
+        rlimit limit {};
+        getrlimit(RLIMIT_STACK, &limit);
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 64 * 1024 * 1024);
+        setrlimit(RLIMIT_STACK, &limit);
+    });
+    process.start(DovrikLocal::program(), arguments);
+    const ToolRun huge = DovrikLocal::collect(process);
+    QCOMPARE(huge.exitCode, 1);
+    QCOMPARE(huge.error().status, 400);
+    QVERIFY(huge.err.size() < 1000); // the answer does not echo the input
+    QCOMPARE(tool.mine(), before);
+}
+
+void DovrikLocalServiceTest::textsAreStoredVerbatim()
+{
+    DovrikLocal tool;
+    tool.seed();
+    const QString hostile = u"'); DROP TABLE scrum_items; -- \"x\" ?1 :a %s"_s;
+    const QString revision = tool.scrum(u"1"_s).revision.value_or(QString());
+    QVERIFY(tool.call(words("scrums items save"),
+                    { { u"scrumId"_s, u"1"_s }, { u"items"_s, QJsonArray { whirlwind(hostile) } } },
+                    { u"--expected-revision"_s, revision })
+                .ok());
+    QCOMPARE(itemTexts(tool.scrum(u"1"_s)), QStringList { hostile });
+    QCOMPARE(tool.scrum(u"2"_s).items.size(), 3);
+}
+
+void DovrikLocalServiceTest::expiredLoginAndApproval()
+{
+    DovrikLocal tool;
+    tool.seed();
+    tool.must(words("admin login expire"));
+    for (const QStringList &command : { words("focus status"), words("scrums items mine") }) {
+        const CLIError error = tool.call(command, { { u"date"_s, DovrikLocal::today() } }).error();
+        QCOMPARE(error.apiCode, u"AUTH_REQUIRED"_s);
+        QCOMPARE(error.status, 401);
+    }
+    const ToolRun login = tool.run(words("login --kelvora --again"));
+    QVERIFY2(login.ok(), login.err.constData());
+    QVERIFY(login.err.contains("https://"));
+    QVERIFY(tool.call(words("focus status")).ok());
+}
+
+void DovrikLocalServiceTest::loginOutcomes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("messagePart");
+    QTest::addRow("refused in the browser") << u"refuse"_s << u"LOGIN_REFUSED"_s << u"거절"_s;
+    QTest::addRow("approval expired") << u"expire"_s << u"LOGIN_EXPIRED"_s << u"인증 시간이 만료"_s;
+}
+
+void DovrikLocalServiceTest::loginOutcomes()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, code);
+    QFETCH(QString, messagePart);
+    DovrikLocal tool;
+    tool.seed();
+    tool.must(words("admin login expire"));
+    tool.environment().insert(u"DOVRIK_LOCAL_LOGIN"_s, mode);
+    const CLIError error = tool.run(words("login --kelvora --again")).error();
+    QCOMPARE(error.apiCode, code);
+    QVERIFY(error.message.contains(messagePart));
+    QCOMPARE(tool.call(words("focus status")).code(), u"AUTH_REQUIRED"_s);
+}
+
+void DovrikLocalServiceTest::loginEndsOnTermination()
+{
+    DovrikLocal tool;
+    tool.seed();
+    tool.must(words("admin login expire"));
+    tool.environment().insert(u"DOVRIK_LOCAL_LOGIN"_s, u"hang"_s);
+    auto process = tool.start(words("login --kelvora --again"));
+    QByteArray seen;
+    QVERIFY2(waitForError(*process, "approve?code=", seen), seen.constData());
+    // A waiting login holds no lock: other commands run meanwhile.
+    QCOMPARE(tool.call(words("focus status")).code(), u"AUTH_REQUIRED"_s);
+
+    process->terminate();
+    QVERIFY(process->waitForFinished(3000));
+    QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+    seen += process->readAllStandardError();
+    QCOMPARE(CLIError::fromOutput({}, seen, process->exitCode()).apiCode, u"LOGIN_CANCELLED"_s);
+    QCOMPARE(tool.call(words("focus status")).code(), u"AUTH_REQUIRED"_s);
+}
+
+void DovrikLocalServiceTest::autostartEntry_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("execLine");
+
+    QTest::addRow("plain path") << u"/opt/tavolet/bin/Tavolet"_s << u"Exec=/opt/tavolet/bin/Tavolet"_s;
+    QTest::addRow("space") << u"/home/a b/Tavolet"_s << u"Exec=\"/home/a b/Tavolet\""_s;
+    QTest::addRow("quote and dollar")
+        << u"/tmp/it's $HOME/Tavolet"_s << u"Exec=\"/tmp/it's \\\\$HOME/Tavolet\""_s;
+    QTest::addRow("backslash") << u"/opt/a\\b/Tavolet"_s << u"Exec=\"/opt/a\\\\\\\\b/Tavolet\""_s;
+    QTest::addRow("percent") << u"/opt/100%/Tavolet"_s << u"Exec=/opt/100%%/Tavolet"_s;
+    QTest::addRow("line break") << u"/opt/a\nb/Tavolet"_s << u"Exec=\"/opt/a\\nb/Tavolet\""_s;
+    QTest::addRow("the build tree's binary")
+        << QString() << u"Exec="_s + QDir::cleanPath(u"" TAVOLET_BINARY_DIR "/src/app/Tavolet"_s);
+}
+
+void DovrikLocalServiceTest::autostartEntry()
+{
+    QFETCH(QString, executable);
+    QFETCH(QString, execLine);
+    DovrikLocal tool;
+    if (executable.isEmpty())
+        tool.environment().remove(u"TAVOLET_EXECUTABLE"_s);
+    else
+        tool.environment().insert(u"TAVOLET_EXECUTABLE"_s, executable);
+    const QString path = tool.home() + u"/.config/autostart/com.tavolet.Tavolet.desktop"_s;
+
+    QVERIFY(tool.run(words("focus app autostart on")).ok());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    QCOMPARE(lines.first(), u"[Desktop Entry]"_s);
+    QVERIFY(lines.contains(u"Type=Application"_s));
+    QVERIFY2(lines.contains(execLine), qPrintable(lines.join(u" | ")));
+
+    QVERIFY(tool.run(words("focus app autostart off")).ok());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(tool.run(words("focus app autostart off")).ok()); // already off
+    QCOMPARE(tool.run(words("focus app autostart maybe")).error().status, 400);
+}
+
+void DovrikLocalServiceTest::storeLivesInTheDataFolder()
+{
+    DovrikLocal tool;
+    QTemporaryDir data;
+    tool.environment().remove(u"DOVRIK_LOCAL_DB"_s);
+    tool.environment().insert(u"XDG_DATA_HOME"_s, data.path());
+    tool.seed();
+    QVERIFY(QFile::exists(data.filePath(u"dovrik-local/dovrik.db"_s)));
+    QCOMPARE(tool.mine().scrums.size(), 2);
+}
+
+QTEST_GUILESS_MAIN(DovrikLocalServiceTest)
+#include "tst_DovrikLocalService.moc"
