@@ -87,16 +87,24 @@ void insert(const Database &db, const QString &today)
     }
 
     // The design system's sprint ended last week: no sprint runs there today.
+    const struct
+    {
+        qint64 project;
+        QString name;
+        int firstDay; // relative to today
+        int lastDay;
+    } sprints[]
+        = { { 1, u"스프린트 12"_s, -6, 7 }, { 2, u"스프린트 8"_s, -3, 10 }, { 3, u"스프린트 3"_s, -20, -7 } };
     auto sprint = db.prepare(
-        "INSERT INTO sprints(id, project_id, name, starts_on, ends_on) VALUES(?1, ?2, ?3, ?4, ?5)");
-    sprint->bind(1, qint64(1)).bind(2, qint64(1)).bind(3, u"스프린트 12"_s);
-    sprint->bind(4, ServiceClock::addDays(today, -6)).bind(5, ServiceClock::addDays(today, 7)).run();
-    sprint->reset();
-    sprint->bind(1, qint64(2)).bind(2, qint64(2)).bind(3, u"스프린트 8"_s);
-    sprint->bind(4, ServiceClock::addDays(today, -3)).bind(5, ServiceClock::addDays(today, 10)).run();
-    sprint->reset();
-    sprint->bind(1, qint64(3)).bind(2, qint64(3)).bind(3, u"스프린트 3"_s);
-    sprint->bind(4, ServiceClock::addDays(today, -20)).bind(5, ServiceClock::addDays(today, -7)).run();
+        "INSERT INTO sprints(id, project_id, name, starts_on, ends_on) VALUES(?1, ?1, ?2, ?3, ?4)");
+    for (const auto &entry : sprints) {
+        sprint->reset();
+        sprint->bind(1, entry.project)
+            .bind(2, entry.name)
+            .bind(3, ServiceClock::addDays(today, entry.firstDay))
+            .bind(4, ServiceClock::addDays(today, entry.lastDay))
+            .run();
+    }
 
     auto issue = db.prepare(
         "INSERT INTO issues(project_id, sprint_id, identifier, name, priority, due_on, assignee_id, "

@@ -58,6 +58,18 @@ Running requireSession(const Request &request)
     return { session->integer(0), session->integer(1), session->integer(2) };
 }
 
+// Returns whether a break was running.
+bool endRunningBreak(const Request &request, qint64 sessionId)
+{
+    request.db
+        .prepare(
+            "UPDATE breaks SET ended_at = max(?2, started_at) WHERE session_id = ?1 AND ended_at IS NULL")
+        ->bind(1, sessionId)
+        .bind(2, request.now)
+        .run();
+    return request.db.changes() > 0;
+}
+
 bool focusEnabled(const Request &request)
 {
     return request.db.meta(u"focusEnabled"_s).value_or(u"1"_s) == u"1"_s;
@@ -305,14 +317,7 @@ QByteArray breakStart(const Request &request)
 
 QByteArray breakEnd(const Request &request)
 {
-    const Running session = requireSession(request);
-    request.db
-        .prepare(
-            "UPDATE breaks SET ended_at = max(?2, started_at) WHERE session_id = ?1 AND ended_at IS NULL")
-        ->bind(1, session.id)
-        .bind(2, request.now)
-        .run();
-    if (request.db.changes() == 0)
+    if (!endRunningBreak(request, requireSession(request).id))
         throw ServiceError::conflict(u"FOCUS_NO_ACTIVE_BREAK"_s, u"진행 중인 휴식이 없어요."_s);
     return statusAnswer(request);
 }
@@ -324,12 +329,7 @@ QByteArray finish(const Request &request)
         throw ServiceError::invalid(u"마치는 방법은 done, continue, stop 중 하나여야 해요."_s);
     const Running session = requireSession(request);
 
-    request.db
-        .prepare(
-            "UPDATE breaks SET ended_at = max(?2, started_at) WHERE session_id = ?1 AND ended_at IS NULL")
-        ->bind(1, session.id)
-        .bind(2, request.now)
-        .run();
+    endRunningBreak(request, session.id);
     if (outcome == u"done"_s) {
         markSessionItemsDone(request, session.id);
         replaceCarryOver(request, 0);
