@@ -1,0 +1,36 @@
+#include "AppDelegate.h"
+
+#include "cli/CLIRunner.h"
+#include "menu/MenuController.h"
+
+#include <QProcessEnvironment>
+
+namespace tavolet {
+
+AppDelegate::AppDelegate(
+    std::optional<LaunchWindow> openAtLaunch, std::shared_ptr<Defaults> hudDefaults, QObject *parent)
+    : QObject(parent)
+    , m_openAtLaunch(openAtLaunch)
+    , m_hudDefaults(std::move(hudDefaults))
+{ }
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    CLIRunner::Environment environment;
+    const QProcessEnvironment process = QProcessEnvironment::systemEnvironment();
+    for (const QString &key : process.keys())
+        environment.insert(key, process.value(key));
+    CLIRunner runner(environment, {}, runnerTimeout);
+
+    m_menuController = new MenuController(runner, m_hudDefaults, this);
+    m_menuController->start();
+    // The launch windows (today window, end prompt, HUD popover) attach here once those exist.
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_menuController)
+        m_menuController->cancelPendingLogin();
+}
+
+} // namespace tavolet

@@ -1,0 +1,543 @@
+#include "menu/MenuController.h"
+
+#include "cli/ErrorPolicy.h"
+#include "focus/AutoPromptSchedule.h"
+#include "focus/BreakMemo.h"
+#include "focus/LoginItem.h"
+#include "focus/StatusFormatter.h"
+#include "hud/RingModel.h"
+#include "menu/MenuModel.h"
+#include "panels/OverlayController.h"
+#include "platform/Defaults.h"
+#include "platform/MemoPrompt.h"
+#include "platform/StatusItem.h"
+#include "platform/WakeObserver.h"
+#include "today/KSTDate.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QWidgetAction>
+
+namespace tavolet {
+
+namespace {
+
+/// Lets a plain "q" (as well as Ctrl+Q) choose "종료" while the menu is open.
+class QuitKeyFilter final : public QObject
+{
+public:
+    QuitKeyFilter(QAction *quit, QObject *parent)
+        : QObject(parent)
+        , m_quit(quit)
+    { }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !m_quit)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Q && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
+            m_quit->trigger();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QAction> m_quit;
+};
+
+} // namespace
+
+MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDefaults, QObject *parent)
+    : QObject(parent)
+    , m_runner(std::move(runner))
+    , m_hudDefaults(std::move(hudDefaults))
+    , m_clock([] { return std::chrono::system_clock::now(); })
+    , m_askMemo([] { return MemoPrompt::ask(); })
+    , m_home(QDir::homePath())
+{
+    m_lastTick = now();
+    m_overlay = new OverlayController(this);
+    m_statusItem = new StatusItem(this);
+    m_statusItem->setTitle(StatusFormatter::idleTitle);
+
+    QMenu *menu = m_statusItem->menu();
+    menu->setToolTipsVisible(true);
+    connect(m_statusItem, &StatusItem::menuAboutToShow, this, &MenuController::rebuildMenu);
+    connect(m_statusItem, &StatusItem::menuAboutToHide, this, [this] { m_actionError.reset(); });
+    rebuildMenu();
+}
+
+MenuController::~MenuController() = default;
+
+QMenu *MenuController::menu() const
+{
+    return m_statusItem->menu();
+}
+
+std::optional<FocusStatus> MenuController::displayedStatus() const
+{
+    if (m_cliMissing)
+        return std::nullopt;
+    return m_status;
+}
+
+void MenuController::start()
+{
+    m_lastTick = now();
+    refresh();
+    connect(&m_tickTimer, &QTimer::timeout, this, &MenuController::tick);
+    connect(&m_readTimer, &QTimer::timeout, this, &MenuController::refresh);
+    m_tickTimer.start(tickMilliseconds);
+    m_readTimer.start(readMilliseconds);
+    m_wakeObserver = WakeObserver::create(this);
+    if (m_wakeObserver)
+        connect(m_wakeObserver.get(), &WakeObserver::woke, this, &MenuController::refresh);
+}
+
+void MenuController::refresh()
+{
+    // Started and left to run: the loop keeps the controller's state in order by itself.
+    auto task = readLoop();
+}
+
+QCoro::Task<> MenuController::readLoop()
+{
+    if (m_readInFlight) {
+        m_readAgain = true;
+        co_return;
+    }
+    QPointer<MenuController> self(this);
+    m_readInFlight = true;
+    m_readAgain = false;
+    do {
+        m_readAgain = false;
+        co_await readStatusOnce();
+        if (!self)
+            co_return;
+    } while (m_readAgain);
+    m_readInFlight = false;
+}
+
+QCoro::Task<> MenuController::readAfterChange()
+{
+    if (m_readInFlight) {
+        m_readAgain = true;
+        co_return;
+    }
+    co_await readLoop();
+}
+
+QCoro::Task<> MenuController::readStatusOnce()
+{
+    QPointer<MenuController> self(this);
+    std::optional<CLIError> toolError;
+    bool otherError = false;
+    std::optional<FocusStatus> fresh;
+    try {
+        const auto invocation = MenuCommand::refresh().invocation();
+        const QByteArray output = co_await m_runner.run(invocation->path, invocation->input);
+        if (!self)
+            co_return;
+        fresh = FocusStatus::decode(output, now());
+    } catch (const CLIError &error) {
+        toolError = error;
+    } catch (...) {
+        otherError = true;
+    }
+    if (!self)
+        co_return;
+
+    if (fresh) {
+        m_status = std::move(fresh);
+        m_errorLine = m_actionError;
+        m_lastReadFailed = false;
+        m_cliMissing = false;
+        m_auth.observeSuccess();
+    } else if (toolError) {
+        m_cliMissing = *toolError == CLIError::notFound();
+        if (m_cliMissing)
+            m_status.reset();
+        if (m_auth.observe(*toolError)) {
+            m_errorLine = m_auth.failure;
+            startAutoLogin();
+        } else {
+            m_errorLine = toolError->message;
+            m_lastReadFailed = !m_cliMissing;
+        }
+    } else if (otherError) {
+        m_errorLine = readFailedText;
+        m_lastReadFailed = true;
+    }
+    updateTitle(now());
+    rebuildMenu();
+}
+
+void MenuController::tick()
+{
+    const Instant at = now();
+    updateTitle(at);
+    const std::optional<FocusStatus> shown = displayedStatus();
+    const auto worked = shown ? StatusFormatter::workedSeconds(*shown, at) : std::nullopt;
+    if (shown && shown->session && worked) {
+        m_tracker.sync(shown->session->id);
+        if (const auto notice = m_tracker.due(*worked, shown->session->notices, at, m_lastTick))
+            m_overlay->show(notice->message);
+    } else if (m_status) {
+        m_tracker.sync(std::nullopt);
+    }
+    m_lastTick = at;
+}
+
+void MenuController::updateTitle(Instant at)
+{
+    const std::optional<FocusStatus> shown = displayedStatus();
+    QString title;
+    if (m_cliMissing)
+        title = StatusFormatter::cliMissingTitle;
+    else if (m_auth.isSignedOut())
+        title = StatusFormatter::loginExpiredTitle;
+    else if (shown)
+        title = StatusFormatter::title(*shown, at);
+    else if (m_errorLine)
+        title = StatusFormatter::cliMissingTitle;
+    else
+        title = StatusFormatter::idleTitle;
+
+    if (title != m_statusItem->title())
+        m_statusItem->setTitle(title);
+    const bool warning = m_cliMissing || (!shown && m_errorLine.has_value());
+    m_statusItem->setGlyph(RingModel::display(shown, title, at, m_auth.isSignedOut()), warning);
+    Q_EMIT titleUpdated(title, at);
+}
+
+void MenuController::rebuildMenu()
+{
+    QMenu *menu = m_statusItem->menu();
+    menu->clear();
+    m_commands.clear();
+    const QList<MenuEntry> entries = MenuModel::entries(displayedStatus(), m_errorLine, now(), m_auth.phase);
+    for (const MenuEntry &entry : entries)
+        makeItem(entry, menu);
+    insertSwitches();
+}
+
+QAction *MenuController::makeItem(const MenuEntry &entry, QMenu *into)
+{
+    switch (entry.kind) {
+    case MenuEntry::Kind::separator:
+        return into->addSeparator();
+    case MenuEntry::Kind::info: {
+        QAction *item = into->addAction(entry.title);
+        item->setEnabled(false);
+        if (entry.toolTip)
+            item->setToolTip(*entry.toolTip);
+        return item;
+    }
+    case MenuEntry::Kind::error: {
+        // A plain menu item cannot be coloured: the red line is a label in the menu.
+        auto *item = new QWidgetAction(into);
+        item->setText(errorPrefix + entry.title);
+        auto *label = new QLabel(errorPrefix + entry.title);
+        label->setStyleSheet(QStringLiteral("QLabel { color: #ff3b30; padding: 4px 12px; }"));
+        item->setDefaultWidget(label);
+        item->setEnabled(false);
+        into->addAction(item);
+        return item;
+    }
+    case MenuEntry::Kind::action: {
+        QAction *item = into->addAction(entry.title);
+        item->setEnabled(entry.isEnabled);
+        // No tool tip on actions: an empty one keeps the title from being shown as one.
+        item->setToolTip(QString());
+        if (entry.command) {
+            const int tag = int(m_commands.size());
+            m_commands.append(*entry.command);
+            item->setData(tag);
+            connect(item, &QAction::triggered, this, [this, tag] { menuItemSelected(tag); });
+            if (entry.command->kind() == MenuCommand::Kind::quit) {
+                item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+                item->setShortcutContext(Qt::ApplicationShortcut);
+                into->installEventFilter(new QuitKeyFilter(item, item));
+            }
+        }
+        return item;
+    }
+    case MenuEntry::Kind::submenu: {
+        auto *submenu = new QMenu(entry.title, into);
+        submenu->setToolTipsVisible(true);
+        for (const MenuEntry &child : entry.children)
+            makeItem(child, submenu);
+        QAction *item = into->addMenu(submenu);
+        item->setEnabled(entry.isEnabled);
+        return item;
+    }
+    }
+    return nullptr;
+}
+
+void MenuController::insertSwitches()
+{
+    QMenu *menu = m_statusItem->menu();
+    QAction *quit = nullptr;
+    for (QAction *item : menu->actions()) {
+        bool ok = false;
+        const int tag = item->data().toInt(&ok);
+        if (ok && tag >= 0 && tag < m_commands.size()
+            && m_commands.at(tag).kind() == MenuCommand::Kind::quit) {
+            quit = item;
+            break;
+        }
+    }
+    if (!quit)
+        return;
+
+    auto *loginItem = new QAction(LoginItem::title, menu);
+    loginItem->setCheckable(true);
+    loginItem->setChecked(QFileInfo::exists(autostartEntryPath()));
+    loginItem->setEnabled(!m_loginItemBusy && !m_cliMissing);
+    loginItem->setToolTip(loginItemToolTip);
+    connect(loginItem, &QAction::triggered, this, &MenuController::toggleLoginItem);
+
+    auto *suppress = new QAction(AutoPromptSchedule::suppressTitle, menu);
+    suppress->setCheckable(true);
+    suppress->setChecked(isSuppressedToday());
+    suppress->setToolTip(suppressToolTip);
+    connect(suppress, &QAction::triggered, this, &MenuController::toggleSuppressToday);
+
+    menu->insertAction(quit, loginItem);
+    menu->insertAction(quit, suppress);
+    menu->insertSeparator(quit);
+}
+
+void MenuController::menuItemSelected(int tag)
+{
+    if (tag < 0 || tag >= m_commands.size())
+        return;
+    handle(m_commands.at(tag));
+}
+
+void MenuController::handle(const MenuCommand &command)
+{
+    switch (command.kind()) {
+    case MenuCommand::Kind::finish: {
+        auto task = [](QPointer<MenuController> self, MenuCommand command) -> QCoro::Task<> {
+            const bool ok = co_await self->perform(command);
+            if (ok && self)
+                Q_EMIT self->finishSucceeded(command.getIf<MenuCommand::Finish>()->outcome);
+        }(this, command);
+        return;
+    }
+    case MenuCommand::Kind::askBreakMemo: {
+        const std::optional<QString> memo = m_askMemo();
+        if (!memo)
+            return;
+        const BreakMemo::Result checked = BreakMemo::validate(*memo);
+        if (const auto *problem = std::get_if<BreakMemo::Problem>(&checked)) {
+            m_errorLine = BreakMemo::message(*problem);
+            rebuildMenu();
+            return;
+        }
+        auto task = perform(MenuCommand::breakStartWithMemo(memoBreakReason, std::get<QString>(checked)));
+        return;
+    }
+    case MenuCommand::Kind::startNew:
+        Q_EMIT startNewRequested();
+        return;
+    case MenuCommand::Kind::reLogin: {
+        auto task = reLogin();
+        return;
+    }
+    case MenuCommand::Kind::cancelLogin:
+        cancelLogin();
+        return;
+    case MenuCommand::Kind::quit:
+        QCoreApplication::quit();
+        return;
+    default: {
+        auto task = perform(command);
+        return;
+    }
+    }
+}
+
+QCoro::Task<bool> MenuController::perform(MenuCommand command)
+{
+    const auto invocation = command.invocation();
+    if (!invocation)
+        co_return false;
+    QPointer<MenuController> self(this);
+    const std::optional<FocusStatus> before = m_status;
+
+    bool succeeded = false;
+    std::optional<CLIError> toolError;
+    try {
+        co_await m_runner.run(invocation->path, invocation->input);
+        succeeded = true;
+    } catch (const CLIError &error) {
+        toolError = error;
+    } catch (...) { }
+    if (!self)
+        co_return succeeded;
+
+    std::optional<QString> message;
+    if (succeeded) {
+        m_actionError.reset();
+        m_hudActionError.reset();
+    } else {
+        if (!toolError)
+            message = commandFailedText;
+        else if (!m_auth.observe(*toolError)) {
+            const NextAction next = ErrorPolicy::next(*toolError);
+            if (next.kind == NextAction::Kind::ShowError)
+                message = next.text;
+        }
+        m_actionError = message;
+        if (message)
+            m_hudActionError = HUDActionError(*message, now(), before);
+        else
+            m_hudActionError.reset();
+    }
+
+    co_await readAfterChange();
+    if (!self)
+        co_return succeeded;
+    if (message) {
+        m_errorLine = message;
+        updateTitle(now());
+        rebuildMenu();
+    }
+    co_return succeeded;
+}
+
+QCoro::Task<> MenuController::reLogin()
+{
+    const std::optional<int> attempt = m_auth.beginLogin();
+    if (!attempt)
+        co_return;
+    co_await runLogin(*attempt);
+}
+
+void MenuController::startAutoLogin()
+{
+    const std::optional<int> attempt = m_auth.beginAutoLogin(now());
+    if (!attempt)
+        return;
+    auto task = runLogin(*attempt);
+}
+
+void MenuController::cancelLogin()
+{
+    if (!m_auth.cancelLogin())
+        return;
+    cancelPendingLogin();
+    m_errorLine.reset();
+    updateTitle(now());
+    rebuildMenu();
+}
+
+void MenuController::cancelPendingLogin()
+{
+    if (m_loginCancellation) {
+        m_loginCancellation->cancel();
+        m_loginCancellation.reset();
+    }
+}
+
+QCoro::Task<> MenuController::runLogin(int attempt)
+{
+    QPointer<MenuController> self(this);
+    auto token = std::make_shared<CLICancellation>();
+    m_loginCancellation = token;
+    m_errorLine.reset();
+    updateTitle(now());
+    rebuildMenu();
+
+    std::optional<CLIError> error;
+    try {
+        const double timeout = double(AuthState::reloginTimeout.count());
+        co_await m_runner.withTimeout(timeout).run(AuthState::reloginArguments, token);
+    } catch (const CLIError &failure) {
+        error = failure;
+    } catch (...) {
+        error = CLIError { std::nullopt, loginFailedText, std::nullopt };
+    }
+    if (!self)
+        co_return;
+    if (m_loginCancellation == token)
+        m_loginCancellation.reset();
+    if (attempt != m_auth.attempt || m_auth.phase != AuthState::Phase::approving)
+        co_return; // cancelled or superseded: its result no longer means anything
+
+    m_auth.finishLogin(attempt, error, now());
+    m_errorLine = m_auth.failure;
+    updateTitle(now());
+    rebuildMenu();
+    co_await readAfterChange();
+}
+
+QString MenuController::autostartEntryPath() const
+{
+    return LoginItem::autostartPath(m_home);
+}
+
+bool MenuController::isSuppressedToday() const
+{
+    const std::optional<QString> stored = m_hudDefaults->string(AutoPromptSchedule::suppressedDateKey);
+    return AutoPromptSchedule::isSuppressed(now(), stored);
+}
+
+void MenuController::toggleLoginItem()
+{
+    if (m_loginItemBusy)
+        return;
+    const bool installed = QFileInfo::exists(autostartEntryPath());
+    m_loginItemBusy = true;
+    rebuildMenu();
+    auto task = runLoginItemToggle(!installed);
+}
+
+QCoro::Task<> MenuController::runLoginItemToggle(bool enable)
+{
+    QPointer<MenuController> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await m_runner.run(LoginItem::arguments(enable));
+    } catch (const CLIError &error) {
+        failure = error.message;
+    } catch (...) {
+        failure = loginItemFailedText;
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        m_errorLine = failure;
+    m_loginItemBusy = false;
+    updateTitle(now());
+    rebuildMenu();
+}
+
+void MenuController::toggleSuppressToday()
+{
+    QString today;
+    try {
+        today = KSTDate::today(now());
+    } catch (const KSTDate::ZoneUnavailable &) {
+        return; // without the Korean calendar there is no "today" to switch off
+    }
+    if (m_hudDefaults->string(AutoPromptSchedule::suppressedDateKey) == today)
+        m_hudDefaults->remove(AutoPromptSchedule::suppressedDateKey);
+    else
+        m_hudDefaults->setValue(AutoPromptSchedule::suppressedDateKey, today);
+    rebuildMenu();
+}
+
+} // namespace tavolet

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+namespace tavolet {
+
+/// The user-defaults store: a few keys the application remembers between runs ("hud.visible",
+/// "ring.origin", "autoPrompt.suppressedDate", "today.lastMinutes", "today.autofill.lastDate").
+/// Backed by an INI file under the XDG config folder.
+class Defaults final
+{
+public:
+    explicit Defaults(const QString &filePath);
+
+    /// The standard store, named after the application identifier.
+    static std::shared_ptr<Defaults> standard();
+    /// A separate store named after the application identifier plus `suffix` (".hud-demo"), or
+    /// null when its file cannot be used.
+    static std::shared_ptr<Defaults> suite(const QString &suffix);
+
+    std::optional<QString> string(const QString &key) const;
+    QVariant value(const QString &key) const;
+    bool contains(const QString &key) const;
+    void setValue(const QString &key, const QVariant &value);
+    void remove(const QString &key);
+    QString filePath() const;
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace tavolet

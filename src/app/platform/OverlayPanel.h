@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace tavolet {
+
+/// One overlay band on one screen: a dark rounded 640 × 160 band with a large white message,
+/// above everything, never focused, letting every click through, shown on every desktop.
+class OverlayPanel final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    OverlayPanel(const QString &message, QScreen *screen);
+
+    double fontSize() const { return m_fontSize; }
+    const QString &message() const { return m_message; }
+
+    /// The system font in semibold at a size, as the band draws it.
+    static QFont messageFont(double pointSize);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_message;
+    double m_fontSize;
+};
+
+} // namespace tavolet

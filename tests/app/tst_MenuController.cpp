@@ -1,0 +1,437 @@
+#include "focus/AuthState.h"
+#include "focus/StatusFormatter.h"
+#include "menu/MenuController.h"
+#include "platform/Defaults.h"
+#include "platform/StatusItem.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+using namespace tavolet;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString serverNow = QStringLiteral("2026-12-16T01:00:00Z");
+
+QByteArray statusJSON(const QString &session, bool enabled = true)
+{
+    return QStringLiteral(R"({"enabled":%1,"serverNow":"%2","session":%3})")
+        .arg(enabled ? u"true"_qs : u"false"_qs, serverNow, session)
+        .toUtf8();
+}
+
+QString sessionJSON(int planned, int worked, const QString &extra = {})
+{
+    return QStringLiteral(
+        R"({"id":"s1","startedAt":"2026-12-16T00:00:00Z","plannedMinutes":%1,)"
+        R"("workedSeconds":%2,"elapsedSeconds":%2,"items":[{"kind":"task","text":"보고서 쓰기"}])"
+        R"(%3})")
+        .arg(planned)
+        .arg(worked)
+        .arg(extra);
+}
+
+QByteArray errorJSON(const char *code, const QString &message, int status)
+{
+    return QStringLiteral(R"({"apiCode":"%1","error":"%2","status":%3})")
+        .arg(QString::fromLatin1(code), message)
+        .arg(status)
+        .toUtf8();
+}
+
+} // namespace
+
+class TestMenuController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Instant m_now;
+    std::unique_ptr<MenuController> m_controller;
+
+    QString fakeDir() const { return m_dir->filePath(QStringLiteral("fake")); }
+    QString toolPath() const { return m_dir->filePath(QStringLiteral("dovrik")); }
+
+    void answer(const QString &key, const QByteArray &out, const QByteArray &err = {}, int exit = 0)
+    {
+        const QDir folder(fakeDir() + u'/' + key);
+        QDir().mkpath(folder.path());
+        for (const auto &[name, bytes] :
+            { std::pair { u"stdout"_qs, out }, std::pair { u"stderr"_qs, err } }) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QFile code(folder.filePath(QStringLiteral("exit")));
+        QVERIFY(code.open(QIODevice::WriteOnly));
+        code.write(QByteArray::number(exit));
+    }
+
+    void mark(const QString &key, const QString &name, const QByteArray &content = "1")
+    {
+        QDir().mkpath(fakeDir() + u'/' + key);
+        QFile file(fakeDir() + u'/' + key + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    void openGate(const QString &key)
+    {
+        QFile file(fakeDir() + u'/' + key + QStringLiteral(".open"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    QStringList calls(const QString &prefix = {}) const
+    {
+        QFile file(fakeDir() + QStringLiteral("/calls.log"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        if (!prefix.isEmpty())
+            lines = lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(prefix)));
+        return lines;
+    }
+
+    void readOnce() { QCoro::waitFor(m_controller->readStatusOnce()); }
+
+    /// The top-level menu as text: "-" for separators, " (off)" for disabled items, "[x]"/"[ ]" for switches.
+    QStringList menuLines() const
+    {
+        QStringList lines;
+        for (QAction *item : m_controller->menu()->actions()) {
+            if (item->isSeparator()) {
+                lines << QStringLiteral("-");
+                continue;
+            }
+            QString line = item->text();
+            if (item->isCheckable())
+                line += item->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
+            if (!item->isEnabled())
+                line += QStringLiteral(" (off)");
+            lines << line;
+        }
+        return lines;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QDir().mkpath(fakeDir());
+        QVERIFY(QFile::copy(QStringLiteral(TAVOLET_TEST_SUPPORT_DIR "/fake-dovrik"), toolPath()));
+        QFile::setPermissions(toolPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_now = std::chrono::sys_days(std::chrono::year(2026) / 12 / 16) + 1h;
+
+        CLIRunner::Environment environment {
+            { QStringLiteral("DOVRIK_CLI"), toolPath() },
+            { QStringLiteral("FAKE_DOVRIK_DIR"), fakeDir() },
+            { QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin") },
+        };
+        CLIRunner runner(
+            environment, [] { return std::optional<QString>(); }, 10.0);
+        auto defaults = std::make_shared<Defaults>(m_dir->filePath(QStringLiteral("defaults.conf")));
+        m_controller = std::make_unique<MenuController>(runner, defaults);
+        m_controller->setClock([this] { return m_now; });
+        m_controller->setHomePath(m_dir->filePath(QStringLiteral("home")));
+        m_controller->setMemoAsker([] { return std::optional<QString>(); });
+        answer(QStringLiteral("focus_status"), statusJSON(QStringLiteral("null")));
+    }
+
+    void cleanup()
+    {
+        m_controller.reset();
+        m_dir.reset();
+    }
+
+    void twoRefreshesDuringAReadGiveExactlyOneMoreRead()
+    {
+        mark(QStringLiteral("focus_status"), QStringLiteral("gate"));
+        m_controller->refresh();
+        QTRY_COMPARE(calls().size(), 1);
+        m_controller->refresh();
+        m_controller->refresh();
+        QVERIFY(m_controller->readInFlight());
+        openGate(QStringLiteral("focus_status"));
+        QTRY_VERIFY(!m_controller->readInFlight());
+        QCOMPARE(calls(QStringLiteral("focus status")).size(), 2);
+    }
+
+    void missingToolDropsStatusAndShowsWarning()
+    {
+        answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
+        readOnce();
+        QVERIFY(m_controller->status()->session);
+
+        QFile::remove(toolPath()); // the cached path fails to launch: the tool is gone
+        readOnce();
+        QVERIFY(m_controller->cliMissing());
+        QVERIFY(!m_controller->status());
+        QCOMPARE(m_controller->statusItem()->title(), StatusFormatter::cliMissingTitle);
+        QCOMPARE(menuLines().first(), u"⚠︎ dovrik CLI를 찾을 수 없어요 (off)"_qs);
+        QVERIFY(!menuLines().contains(u"로그인 시 자동 실행 [ ]"_qs)); // needs the tool: disabled
+    }
+
+    void failedReadKeepsStatusUntilTheNextGoodRead_data()
+    {
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("line");
+        QTest::addRow("tool error") << QByteArray() << errorJSON("INTERNAL", u"서버가 잠시 아파요"_qs, 500)
+                                    << 1 << u"서버가 잠시 아파요"_qs;
+        QTest::addRow("not a status")
+            << QByteArray("{\"enabled\":true}") << QByteArray() << 0 << MenuController::readFailedText;
+    }
+
+    void failedReadKeepsStatusUntilTheNextGoodRead()
+    {
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QFETCH(int, exit);
+        QFETCH(QString, line);
+        answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
+        readOnce();
+        const auto good = m_controller->status();
+
+        answer(QStringLiteral("focus_status"), out, err, exit);
+        readOnce();
+        QCOMPARE(m_controller->status(), good);
+        QCOMPARE(m_controller->errorLine(), std::optional(line));
+        QVERIFY(m_controller->lastReadFailed());
+        QCOMPARE(menuLines().first(), u"⚠︎ "_qs + line + u" (off)"_qs);
+        QVERIFY(m_controller->statusItem()->title().startsWith(u"●"_qs));
+
+        answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 610)));
+        readOnce();
+        QVERIFY(!m_controller->errorLine());
+        QVERIFY(!m_controller->lastReadFailed());
+    }
+
+    void conflictShowsNothingAndReadsAgain()
+    {
+        answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
+        answer(QStringLiteral("focus_extend"), {},
+            errorJSON("FOCUS_NO_ACTIVE_SESSION", u"세션이 없어요"_qs, 409), 1);
+        const bool ok = QCoro::waitFor(m_controller->perform(MenuCommand::extend(30)));
+        QVERIFY(!ok);
+        QVERIFY(!m_controller->errorLine());
+        QVERIFY(!m_controller->actionError());
+        QCOMPARE(calls(),
+            (QStringList {
+                u"focus extend --json-data {\"minutes\":30}"_qs, u"focus status --json-data {}"_qs }));
+    }
+
+    void commandErrorOutlivesTheReadItJoined()
+    {
+        answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
+        readOnce();
+        answer(QStringLiteral("focus_extend"), {}, errorJSON("FOCUS_LIMIT", u"더 늘릴 수 없어요"_qs, 400), 1);
+        mark(QStringLiteral("focus_status"), QStringLiteral("gate"));
+        m_controller->refresh();
+        QTRY_COMPARE(calls(QStringLiteral("focus status")).size(), 2);
+
+        auto command = m_controller->perform(MenuCommand::extend(30));
+        QTRY_COMPARE(calls(QStringLiteral("focus extend")).size(), 1);
+        QTRY_VERIFY(m_controller->errorLine().has_value());
+        openGate(QStringLiteral("focus_status"));
+        QTRY_VERIFY(!m_controller->readInFlight());
+        QCOMPARE(calls(QStringLiteral("focus status")).size(), 3); // the joined read, and one more
+        QCOMPARE(m_controller->errorLine(), std::optional(u"더 늘릴 수 없어요"_qs));
+        QCOMPARE(m_controller->hudActionError()->message, u"더 늘릴 수 없어요"_qs);
+
+        // Closing the menu acknowledges the error; the next good read clears the line.
+        Q_EMIT m_controller->statusItem()->menuAboutToHide();
+        readOnce();
+        QVERIFY(!m_controller->errorLine());
+    }
+
+    void expiredLoginStartsOneAutomaticSignIn()
+    {
+        answer(
+            QStringLiteral("focus_status"), {}, errorJSON("AUTH_REQUIRED", u"로그인이 필요해요"_qs, 401), 1);
+        answer(QStringLiteral("login_--kelvora_--again"), {},
+            errorJSON("LOGIN_DENIED", u"거절했어요"_qs, 400), 1);
+        readOnce();
+        QTRY_COMPARE(m_controller->auth().phase, AuthState::Phase::expired);
+        QTRY_VERIFY(!m_controller->readInFlight());
+        QCOMPARE(calls(QStringLiteral("login")).size(), 1);
+        QCOMPARE(m_controller->statusItem()->title(), StatusFormatter::loginExpiredTitle);
+        QCOMPARE(m_controller->errorLine(), std::optional(u"거절했어요"_qs));
+
+        m_now += 29min + 59s;
+        readOnce();
+        QTest::qWait(100);
+        QCOMPARE(calls(QStringLiteral("login")).size(), 1);
+    }
+
+    void cancellingTheSignInEndsTheChildAndIgnoresItsResult()
+    {
+        answer(
+            QStringLiteral("focus_status"), {}, errorJSON("AUTH_REQUIRED", u"로그인이 필요해요"_qs, 401), 1);
+        answer(QStringLiteral("login_--kelvora_--again"), {}, {}, 0);
+        mark(QStringLiteral("login_--kelvora_--again"), QStringLiteral("sleep"), "30");
+        readOnce();
+        QCOMPARE(m_controller->auth().phase, AuthState::Phase::approving);
+        QTRY_COMPARE(calls(QStringLiteral("login")).size(), 1);
+        QVERIFY(m_controller->loginCancellation());
+        QCOMPARE(menuLines().mid(0, 3),
+            (QStringList { u"로그인 만료 (off)"_qs, u"브라우저에서 Kelvora 로그인을 승인해 주세요 (off)"_qs,
+                u"로그인 취소"_qs }));
+
+        QFile pids(fakeDir() + QStringLiteral("/pids.log"));
+        QVERIFY(pids.open(QIODevice::ReadOnly));
+        const pid_t loginPid = pids.readAll().split('\n').at(1).toInt();
+        QVERIFY(::kill(loginPid, 0) == 0);
+
+        m_controller->handle(MenuCommand::cancelLogin());
+        QCOMPARE(m_controller->auth().phase, AuthState::Phase::expired);
+        QTRY_VERIFY(::kill(loginPid, 0) != 0);
+        QTest::qWait(200); // the cancelled run's late answer arrives and must change nothing
+        QCOMPARE(m_controller->auth().phase, AuthState::Phase::expired);
+        QVERIFY(!m_controller->errorLine());
+        QCOMPARE(calls(QStringLiteral("focus status")).size(), 1);
+    }
+
+    void memoPrompt_data()
+    {
+        QTest::addColumn<std::optional<QString>>("typed");
+        QTest::addColumn<std::optional<QString>>("errorLine");
+        QTest::addColumn<QStringList>("breakCalls");
+        QTest::addRow("line break") << std::optional(u"전화\n받기"_qs)
+                                    << std::optional(u"메모에 줄바꿈이나 제어 문자는 쓸 수 없어요."_qs)
+                                    << QStringList();
+        QTest::addRow("cancelled") << std::optional<QString>() << std::optional<QString>() << QStringList();
+        QTest::addRow("valid, trimmed")
+            << std::optional(u"  고객 전화 "_qs) << std::optional<QString>()
+            << QStringList {
+                   u"focus break start --json-data {\"memo\":\"고객 전화\",\"reason\":\"other\"}"_qs
+               };
+    }
+
+    void memoPrompt()
+    {
+        QFETCH(std::optional<QString>, typed);
+        QFETCH(std::optional<QString>, errorLine);
+        QFETCH(QStringList, breakCalls);
+        m_controller->setMemoAsker([typed] { return typed; });
+        m_controller->handle(MenuCommand::askBreakMemo());
+        QTRY_VERIFY(!m_controller->readInFlight());
+        QTest::qWait(50);
+        QTRY_COMPARE(calls(QStringLiteral("focus break")), breakCalls);
+        QCOMPARE(m_controller->errorLine(), errorLine);
+        if (errorLine)
+            QCOMPARE(menuLines().first(), u"⚠︎ "_qs + *errorLine + u" (off)"_qs);
+    }
+
+    void menuByState_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList tail { u"로그인 시 자동 실행 [ ]"_qs, u"오늘은 그만 띄우기 [ ]"_qs, u"-"_qs,
+            u"종료"_qs };
+        const QStringList session { u"보고서 쓰기 (off)"_qs, u"-"_qs };
+        const QStringList actions { u"업무 완료"_qs, u"업무 변경"_qs, u"30분 연장"_qs, u"30분 감소"_qs,
+            u"중단"_qs, u"-"_qs, u"집중 기록 끄기 (off)"_qs, u"-"_qs };
+
+        QTest::addRow("idle") << statusJSON(
+            u"null"_qs) << QStringList { u"새 집중 시작…"_qs, u"-"_qs, u"집중 기록 끄기"_qs, u"-"_qs } + tail;
+        QTest::addRow("recording off") << statusJSON(u"null"_qs,
+            false) << QStringList { u"새 집중 시작…"_qs, u"-"_qs, u"집중 기록 켜기"_qs, u"-"_qs } + tail;
+        QTest::addRow("running") << statusJSON(sessionJSON(60, 600))
+                                 << session + QStringList { u"휴식"_qs, u"-"_qs } + actions + tail;
+        QTest::addRow("break") << statusJSON(sessionJSON(60, 600,
+            u",\"activeBreak\":{\"id\":\"b1\",\"reason\":\"walk\","
+            u"\"startedAt\":\"2026-12-16T00:50:00Z\"}"_qs))
+                               << session + QStringList { u"휴식 (off)"_qs, u"업무로 복귀"_qs, u"-"_qs }
+                + actions + tail;
+        QTest::addRow("over time") << statusJSON(sessionJSON(30, 1801))
+                                   << session + QStringList { u"휴식"_qs, u"-"_qs, u"새 집중 시작…"_qs }
+                + QStringList { u"업무 완료"_qs, u"업무 변경"_qs, u"30분 연장"_qs, u"30분 감소 (off)"_qs,
+                      u"중단"_qs, u"-"_qs, u"집중 기록 끄기 (off)"_qs, u"-"_qs }
+                + tail;
+    }
+
+    void menuByState()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QStringList, lines);
+        answer(QStringLiteral("focus_status"), status);
+        readOnce();
+        QCOMPARE(menuLines(), lines);
+    }
+
+    void menuWhileSignedOut_data()
+    {
+        QTest::addColumn<bool>("approving");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList tail { u"-"_qs, u"로그인 시 자동 실행 [ ]"_qs, u"오늘은 그만 띄우기 [ ]"_qs,
+            u"-"_qs, u"종료"_qs };
+        QTest::addRow("expired") << false
+                                 << QStringList { u"⚠︎ 거절했어요 (off)"_qs, u"-"_qs,
+                                        u"로그인 만료 (off)"_qs, u"다시 로그인…"_qs }
+                + tail;
+        QTest::addRow("approving") << true
+                                   << QStringList { u"로그인 만료 (off)"_qs,
+                                          u"브라우저에서 Kelvora 로그인을 승인해 주세요 (off)"_qs,
+                                          u"로그인 취소"_qs }
+                + tail;
+    }
+
+    void menuWhileSignedOut()
+    {
+        QFETCH(bool, approving);
+        QFETCH(QStringList, lines);
+        answer(
+            QStringLiteral("focus_status"), {}, errorJSON("AUTH_REQUIRED", u"로그인이 필요해요"_qs, 401), 1);
+        answer(QStringLiteral("login_--kelvora_--again"), {},
+            errorJSON("LOGIN_DENIED", u"거절했어요"_qs, 400), 1);
+        if (approving)
+            mark(QStringLiteral("login_--kelvora_--again"), QStringLiteral("gate"));
+        readOnce();
+        if (!approving)
+            QTRY_COMPARE(m_controller->auth().phase, AuthState::Phase::expired);
+        QTRY_VERIFY(!m_controller->readInFlight());
+        QCOMPARE(menuLines(), lines);
+        m_controller->cancelPendingLogin();
+    }
+
+    void switches()
+    {
+        readOnce();
+        QAction *suppress = nullptr;
+        for (QAction *item : m_controller->menu()->actions())
+            if (item->text() == u"오늘은 그만 띄우기"_qs)
+                suppress = item;
+        QVERIFY(suppress);
+        suppress->trigger();
+        QCOMPARE(m_controller->hudDefaults()->string(u"autoPrompt.suppressedDate"_qs),
+            std::optional(u"2026-12-16"_qs));
+        QVERIFY(menuLines().contains(u"오늘은 그만 띄우기 [x]"_qs));
+        m_now += 24h; // the next day in Korea: the stored date no longer counts
+        m_controller->rebuildMenu();
+        QVERIFY(menuLines().contains(u"오늘은 그만 띄우기 [ ]"_qs));
+        m_controller->toggleSuppressToday();
+        QCOMPARE(m_controller->hudDefaults()->string(u"autoPrompt.suppressedDate"_qs),
+            std::optional(u"2026-12-17"_qs));
+        m_controller->toggleSuppressToday();
+        QVERIFY(!m_controller->hudDefaults()->contains(u"autoPrompt.suppressedDate"_qs));
+
+        answer(QStringLiteral("focus_app_autostart_on"), {}, {}, 1);
+        m_controller->toggleLoginItem();
+        QVERIFY(m_controller->loginItemBusy());
+        QVERIFY(menuLines().contains(u"로그인 시 자동 실행 [ ] (off)"_qs));
+        QTRY_VERIFY(!m_controller->loginItemBusy());
+        QCOMPARE(m_controller->errorLine(), std::optional(u"dovrik CLI가 실패했어요(종료 코드 1)"_qs));
+        QCOMPARE(calls(QStringLiteral("focus app")), QStringList { u"focus app autostart on"_qs });
+    }
+};
+
+QTEST_MAIN(TestMenuController)
+#include "tst_MenuController.moc"
