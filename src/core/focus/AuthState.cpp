@@ -1,33 +1,8 @@
 #include "focus/AuthState.h"
 
-#if __has_include("cli/ErrorPolicy.h")
 #include "cli/ErrorPolicy.h"
-#define TAVOLET_HAVE_ERROR_POLICY 1
-#endif
 
 namespace tavolet {
-
-namespace {
-
-bool meansLoginExpired(const CLIError &error)
-{
-#ifdef TAVOLET_HAVE_ERROR_POLICY
-    return ErrorPolicy::isLoginExpired(error);
-#else
-    static const QStringList codes = {
-        QStringLiteral("AUTOMATION_UNAUTHENTICATED"),
-        QStringLiteral("AUTH_REQUIRED"),
-        QStringLiteral("NOT_SIGNED_IN"),
-        QStringLiteral("ACTION_UNAUTHENTICATED"),
-        QStringLiteral("FOCUS_UNAUTHENTICATED"),
-        QStringLiteral("SCRUM_ITEMS_UNAUTHENTICATED"),
-        QStringLiteral("LOGIN_REQUIRED"),
-    };
-    return error.apiCode ? codes.contains(*error.apiCode) : error.status == 401;
-#endif
-}
-
-} // namespace
 
 std::chrono::seconds AuthState::autoLoginBackoff(int afterFailures)
 {
@@ -51,7 +26,7 @@ void AuthState::resetAfterExpiryOrSuccess()
 
 bool AuthState::observe(const CLIError &error)
 {
-    if (!meansLoginExpired(error))
+    if (!ErrorPolicy::isLoginExpired(error))
         return false;
     if (phase == Phase::signedIn) {
         phase = Phase::expired;
