@@ -38,7 +38,7 @@ public:
     explicit JSONReader(QJsonObject object, QStringList codingPath = {});
 
     /// Parses a whole document whose top level must be an object. Invalid JSON (including
-    /// invalid UTF-8 and excessive nesting) is DataCorrupted; another top-level type is
+    /// invalid UTF-8, excessive nesting and a bare scalar) is DataCorrupted; a top-level array is
     /// TypeMismatch.
     static JSONReader parseObject(const QByteArray &bytes);
 
