@@ -183,6 +183,13 @@ void tst_TodayBoard::cardsAndProjects()
     QCOMPARE(board.projectsWithoutScrum, (QList<ProjectRef> { projects.at(0), projects.at(2) }));
     QCOMPARE(board.minutesText, u"120"_s);
     QVERIFY(!board.recommended && !board.sessionActive && !board.timesUp);
+
+    TodayBoard typed(doc, { carriedText(u"t"_s) }, {});
+    typed.minutesText = u"abc"_s;
+    const TodayBoard first = TodayBoard::firstLoad(day(), projects, typed);
+    QCOMPARE(first.minutesText, u"abc"_s);
+    QVERIFY(first.carriedTexts.isEmpty() && first.appliedCarryOver().isEmpty());
+    QCOMPARE(first.cards.size(), 2);
 }
 
 void tst_TodayBoard::progress_data()
