@@ -24,25 +24,25 @@ FocusStatus workingStatus(qint64 worked)
     return status;
 }
 
-void titleWhileWorking(benchmark::State &state)
+// One title per simulated tick, as the menu's one-second timer asks for it.
+void measureTitle(benchmark::State &state, const FocusStatus &status)
 {
-    const FocusStatus status = workingStatus(3000);
     Instant now = received;
     for (auto _ : state) {
         now += 1s;
         benchmark::DoNotOptimize(StatusFormatter::title(status, now));
     }
 }
+
+void titleWhileWorking(benchmark::State &state)
+{
+    measureTitle(state, workingStatus(3000));
+}
 BENCHMARK(titleWhileWorking);
 
 void titleOverTime(benchmark::State &state)
 {
-    const FocusStatus status = workingStatus(9000);
-    Instant now = received;
-    for (auto _ : state) {
-        now += 1s;
-        benchmark::DoNotOptimize(StatusFormatter::title(status, now));
-    }
+    measureTitle(state, workingStatus(9000));
 }
 BENCHMARK(titleOverTime);
 
@@ -51,11 +51,7 @@ void titleOnBreak(benchmark::State &state)
     FocusStatus status = workingStatus(3000);
     status.session->activeBreak = FocusStatus::ActiveBreak { QStringLiteral("b1"), QStringLiteral("walk"),
         QString(), received - 3min };
-    Instant now = received;
-    for (auto _ : state) {
-        now += 1s;
-        benchmark::DoNotOptimize(StatusFormatter::title(status, now));
-    }
+    measureTitle(state, status);
 }
 BENCHMARK(titleOnBreak);
 
