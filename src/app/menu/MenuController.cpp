@@ -463,8 +463,9 @@ QCoro::Task<> MenuController::runLogin(int attempt)
 
     std::optional<CLIError> error;
     try {
-        const double timeout = double(AuthState::reloginTimeout.count());
-        co_await m_runner.withTimeout(timeout).run(AuthState::reloginArguments, token);
+        // Named, not temporaries: GCC 12 mishandles temporaries with destructors inside co_await.
+        const CLIRunner loginRunner = m_runner.withTimeout(double(AuthState::reloginTimeout.count()));
+        co_await loginRunner.run(AuthState::reloginArguments, token);
     } catch (const CLIError &failure) {
         error = failure;
     } catch (...) {
@@ -510,7 +511,8 @@ QCoro::Task<> MenuController::runLoginItemToggle(bool enable)
     QPointer<MenuController> self(this);
     std::optional<QString> failure;
     try {
-        co_await m_runner.run(LoginItem::arguments(enable));
+        const QStringList arguments = LoginItem::arguments(enable);
+        co_await m_runner.run(arguments);
     } catch (const CLIError &error) {
         failure = error.message;
     } catch (...) {

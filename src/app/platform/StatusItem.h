@@ -30,6 +30,8 @@ public:
     /// The icon: the ring state, or a warning sign when `warning` (tool missing, login not valid).
     void setGlyph(const RingDisplay &ring, bool warning);
     bool isTrayAvailable() const;
+    /// The tray icon itself; null on headless platforms.
+    QSystemTrayIcon *trayIcon() const { return m_tray; }
 
     /// Draws the tray glyph at a given pixel size.
     static QPixmap paintGlyph(const RingDisplay &ring, bool warning, int size);
