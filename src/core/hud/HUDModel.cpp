@@ -3,6 +3,7 @@
 #include "focus/StatusFormatter.h"
 #include "focus/TimesUpState.h"
 #include "menu/FocusActions.h"
+#include "menu/MenuModel.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,7 +20,7 @@ QList<HUDButton> workingButtons(qint64 plannedMinutes, bool overtime)
 {
     QList<HUDButton> more;
     if (overtime)
-        more.append(plain(u"새 집중 시작…"_s, MenuCommand::startNew()));
+        more.append(plain(MenuModel::startNewTitle, MenuCommand::startNew()));
     more.append(plain(FocusActions::changeWorkTitle, MenuCommand::finish(u"continue"_s)));
     more.append(plain(FocusActions::extendTitle, MenuCommand::extend(FocusActions::stepMinutes)));
     more.append(HUDButton(FocusActions::shortenTitle, MenuCommand::shorten(FocusActions::stepMinutes), {},
@@ -74,6 +75,7 @@ QString itemsSummary(const QList<FocusStatus::Item> &items)
         return items.first().text;
     return items.first().text + u" 외 "_s + QString::number(items.size() - 1) + u"건"_s;
 }
+
 } // namespace
 
 HUDContent content(const std::optional<FocusStatus> &status, const std::optional<QString> &errorLine,
