@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test test-asan bench clean
+.PHONY: all bootstrap configure build run test test-asan bench shots clean
 
 all: build
 
@@ -31,6 +31,9 @@ test-asan: bootstrap
 
 bench: build
 	@build/$(PRESET)/bench/tavolet_bench
+
+shots: build
+	@scripts/shots build/$(PRESET) shots
 
 clean:
 	rm -rf build

@@ -18,8 +18,9 @@ constexpr double backgroundAlpha = 0.72;
 
 QFont OverlayPanel::messageFont(double pointSize)
 {
+    // Layout sizes are screen points, i.e. Qt's device-independent pixels, not typographic points.
     QFont font = QGuiApplication::font();
-    font.setPointSizeF(pointSize);
+    font.setPixelSize(qRound(pointSize));
     font.setWeight(QFont::DemiBold);
     return font;
 }
