@@ -4,6 +4,7 @@
 #include "panels/OverlayController.h"
 #include "platform/Appearance.h"
 #include "platform/Defaults.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -43,6 +44,8 @@ int main(int argc, char *argv[])
         if (auto demo = Defaults::suite(QStringLiteral(".hud-demo")))
             hudDefaults = demo;
     }
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
     AppDelegate delegate(options.openAtLaunch, hudDefaults);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);

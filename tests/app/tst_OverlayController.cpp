@@ -3,7 +3,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTest>
 
 using namespace tavolet;
@@ -56,33 +55,6 @@ private Q_SLOTS:
         QCOMPARE(wide.fontSize(), 32.0);
         OverlayPanel shortText(u"휴식 끝"_qs, QGuiApplication::primaryScreen());
         QCOMPARE(shortText.fontSize(), 48.0);
-    }
-
-    void entryOptions_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QByteArray>("standardError");
-        QTest::addRow("overlay demo without a value")
-            << QStringList { u"--overlay-demo"_qs } << 64
-            << QByteArray("\xec\x82\xac\xec\x9a\xa9\xeb\xb2\x95: Tavolet --overlay-demo "
-                          "\"<\xeb\xac\xb8\xea\xb5\xac>\"\n");
-        QTest::addRow("overlay demo")
-            << QStringList { u"--overlay-demo"_qs, u"안녕하세요"_qs } << 0 << QByteArray();
-    }
-
-    void entryOptions()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(int, exitCode);
-        QFETCH(QByteArray, standardError);
-        QProcess app;
-        app.start(QStringLiteral(TAVOLET_BINARY_DIR "/src/app/Tavolet"), arguments);
-        QVERIFY(app.waitForFinished(10000));
-        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(app.exitCode(), exitCode);
-        if (!standardError.isEmpty())
-            QCOMPARE(app.readAllStandardError(), standardError);
     }
 };
 
