@@ -2,6 +2,8 @@
 
 #include "focus/JSONReader.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavolet {
 
 namespace {
@@ -9,92 +11,92 @@ namespace {
 FocusItem readItem(const JSONReader &r)
 {
     FocusItem item;
-    item.kind = r.requiredString(u"kind");
-    item.scrumId = r.decodeFlexibleIDIfPresent(u"scrumId");
-    item.itemId = r.decodeFlexibleIDIfPresent(u"itemId");
-    item.text = r.optionalString(u"text").value_or(QString());
-    item.done = r.optionalBool(u"done").value_or(false);
+    item.kind = r.requiredString("kind"_L1);
+    item.scrumId = r.decodeFlexibleIDIfPresent("scrumId"_L1);
+    item.itemId = r.decodeFlexibleIDIfPresent("itemId"_L1);
+    item.text = r.optionalString("text"_L1).value_or(QString());
+    item.done = r.optionalBool("done"_L1).value_or(false);
     return item;
 }
 
 Notice readNotice(const JSONReader &r)
 {
     Notice notice;
-    notice.key = r.requiredString(u"key");
-    notice.kind = r.requiredString(u"kind");
-    notice.atWorkedSeconds = r.requiredInt64(u"atWorkedSeconds");
-    notice.message = r.requiredString(u"message");
+    notice.key = r.requiredString("key"_L1);
+    notice.kind = r.requiredString("kind"_L1);
+    notice.atWorkedSeconds = r.requiredInt64("atWorkedSeconds"_L1);
+    notice.message = r.requiredString("message"_L1);
     return notice;
 }
 
 FocusStatus::ActiveBreak readActiveBreak(const JSONReader &r)
 {
     FocusStatus::ActiveBreak activeBreak;
-    activeBreak.id = r.requiredFlexibleID(u"id");
-    activeBreak.reason = r.requiredString(u"reason");
-    activeBreak.memo = r.optionalString(u"memo").value_or(QString());
-    activeBreak.startedAt = r.requiredInstant(u"startedAt");
+    activeBreak.id = r.requiredFlexibleID("id"_L1);
+    activeBreak.reason = r.requiredString("reason"_L1);
+    activeBreak.memo = r.optionalString("memo"_L1).value_or(QString());
+    activeBreak.startedAt = r.requiredInstant("startedAt"_L1);
     return activeBreak;
 }
 
 FocusStatus::Session readSession(const JSONReader &r)
 {
     FocusStatus::Session session;
-    session.id = r.requiredFlexibleID(u"id");
-    session.startedAt = r.requiredInstant(u"startedAt");
-    session.plannedMinutes = r.requiredInt64(u"plannedMinutes");
-    session.workedSeconds = r.requiredInt64(u"workedSeconds");
-    session.elapsedSeconds = r.requiredInt64(u"elapsedSeconds");
-    session.items = r.optionalList(u"items", readItem);
-    if (const auto activeBreak = r.optionalObject(u"activeBreak"))
+    session.id = r.requiredFlexibleID("id"_L1);
+    session.startedAt = r.requiredInstant("startedAt"_L1);
+    session.plannedMinutes = r.requiredInt64("plannedMinutes"_L1);
+    session.workedSeconds = r.requiredInt64("workedSeconds"_L1);
+    session.elapsedSeconds = r.requiredInt64("elapsedSeconds"_L1);
+    session.items = r.optionalList("items"_L1, readItem);
+    if (const auto activeBreak = r.optionalObject("activeBreak"_L1))
         session.activeBreak = readActiveBreak(*activeBreak);
-    session.notices = r.optionalList(u"notices", readNotice);
+    session.notices = r.optionalList("notices"_L1, readNotice);
     return session;
 }
 
 FocusStatus::CarryOver readCarryOver(const JSONReader &r)
 {
     FocusStatus::CarryOver carryOver;
-    carryOver.scrumId = r.decodeFlexibleIDIfPresent(u"scrumId");
-    carryOver.itemId = r.decodeFlexibleIDIfPresent(u"itemId");
-    carryOver.text = r.optionalString(u"text");
+    carryOver.scrumId = r.decodeFlexibleIDIfPresent("scrumId"_L1);
+    carryOver.itemId = r.decodeFlexibleIDIfPresent("itemId"_L1);
+    carryOver.text = r.optionalString("text"_L1);
     return carryOver;
 }
 
 FocusSession::Break readBreak(const JSONReader &r)
 {
     FocusSession::Break sessionBreak;
-    sessionBreak.reason = r.requiredString(u"reason");
-    sessionBreak.memo = r.optionalString(u"memo");
-    sessionBreak.startedAt = r.optionalInstant(u"startedAt");
-    sessionBreak.endedAt = r.optionalInstant(u"endedAt");
-    sessionBreak.seconds = r.optionalInt64(u"seconds");
+    sessionBreak.reason = r.requiredString("reason"_L1);
+    sessionBreak.memo = r.optionalString("memo"_L1);
+    sessionBreak.startedAt = r.optionalInstant("startedAt"_L1);
+    sessionBreak.endedAt = r.optionalInstant("endedAt"_L1);
+    sessionBreak.seconds = r.optionalInt64("seconds"_L1);
     return sessionBreak;
 }
 
 FocusSession::Extension readExtension(const JSONReader &r)
 {
     FocusSession::Extension extension;
-    extension.minutes = r.requiredInt64(u"minutes");
-    extension.at = r.optionalInstant(u"at");
+    extension.minutes = r.requiredInt64("minutes"_L1);
+    extension.at = r.optionalInstant("at"_L1);
     return extension;
 }
 
 FocusSession readFocusSession(const JSONReader &r)
 {
     FocusSession session;
-    session.id = r.requiredFlexibleID(u"id");
-    session.memberId = r.decodeFlexibleIDIfPresent(u"memberId");
-    session.startedAt = r.optionalInstant(u"startedAt");
-    session.endedAt = r.optionalInstant(u"endedAt");
-    session.plannedMinutes = r.optionalInt64(u"plannedMinutes");
-    session.workedSeconds = r.optionalInt64(u"workedSeconds");
-    session.elapsedSeconds = r.optionalInt64(u"elapsedSeconds");
-    session.outcome = r.optionalString(u"outcome");
-    session.timing = r.optionalString(u"timing");
-    session.items = r.optionalList(u"items", readItem);
-    session.breaks = r.optionalList(u"breaks", readBreak);
-    session.extensions = r.optionalList(u"extensions", readExtension);
+    session.id = r.requiredFlexibleID("id"_L1);
+    session.memberId = r.decodeFlexibleIDIfPresent("memberId"_L1);
+    session.startedAt = r.optionalInstant("startedAt"_L1);
+    session.endedAt = r.optionalInstant("endedAt"_L1);
+    session.plannedMinutes = r.optionalInt64("plannedMinutes"_L1);
+    session.workedSeconds = r.optionalInt64("workedSeconds"_L1);
+    session.elapsedSeconds = r.optionalInt64("elapsedSeconds"_L1);
+    session.outcome = r.optionalString("outcome"_L1);
+    session.timing = r.optionalString("timing"_L1);
+    session.items = r.optionalList("items"_L1, readItem);
+    session.breaks = r.optionalList("breaks"_L1, readBreak);
+    session.extensions = r.optionalList("extensions"_L1, readExtension);
     return session;
 }
 
@@ -102,12 +104,12 @@ FocusStatus readStatus(const JSONReader &outer)
 {
     const JSONReader r = outer.unwrappingData();
     FocusStatus status;
-    status.enabled = r.requiredBool(u"enabled");
-    status.serverNow = r.requiredInstant(u"serverNow");
-    if (const auto session = r.optionalObject(u"session"))
+    status.enabled = r.requiredBool("enabled"_L1);
+    status.serverNow = r.requiredInstant("serverNow"_L1);
+    if (const auto session = r.optionalObject("session"_L1))
         status.session = readSession(*session);
-    status.carryOver = r.optionalList(u"carryOver", readCarryOver);
-    if (const auto lastSession = r.optionalObject(u"lastSession"))
+    status.carryOver = r.optionalList("carryOver"_L1, readCarryOver);
+    if (const auto lastSession = r.optionalObject("lastSession"_L1))
         status.lastSession = readFocusSession(*lastSession);
     return status;
 }

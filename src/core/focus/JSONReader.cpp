@@ -4,8 +4,6 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QMetaType>
-#include <QVariant>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -14,42 +12,44 @@ namespace tavolet {
 
 namespace {
 
-QString describe(const QJsonValue &value)
+QString describe(QCborValue::Type type)
 {
-    switch (value.type()) {
-    case QJsonValue::Null:
+    switch (type) {
+    case QCborValue::Null:
         return u"null"_s;
-    case QJsonValue::Bool:
+    case QCborValue::False:
+    case QCborValue::True:
         return u"a boolean"_s;
-    case QJsonValue::Double:
+    case QCborValue::Integer:
+    case QCborValue::Double:
         return u"a number"_s;
-    case QJsonValue::String:
+    case QCborValue::String:
         return u"a string"_s;
-    case QJsonValue::Array:
+    case QCborValue::Array:
         return u"an array"_s;
-    case QJsonValue::Object:
+    case QCborValue::Map:
         return u"an object"_s;
-    case QJsonValue::Undefined:
-        break;
+    default:
+        // A JSON document holds no other kinds.
+        return u"nothing"_s;
     }
-    return u"nothing"_s;
 }
 
-[[noreturn]] void throwTypeMismatch(const char *expected, const QJsonValue &found, const QStringList &path)
+[[noreturn]] void throwTypeMismatch(const char *expected, QCborValue::Type found, const QStringList &path)
 {
     throw DecodingError(DecodingError::Kind::TypeMismatch,
         u"Expected to decode %1 but found %2 instead."_s.arg(QLatin1StringView(expected), describe(found)),
         path);
 }
 
-// Exactly the doubles in [-2^63, 2^63) with no fractional part convert to qint64 without
-// undefined behaviour.
-std::optional<qint64> exactInt64(const QJsonValue &value)
+// JSON integers that fit are kept as integers; of the other numbers, exactly the doubles in
+// [-2^63, 2^63) with no fractional part convert to qint64 without undefined behaviour.
+std::optional<qint64> exactInt64(QCborValueConstRef value)
 {
-    if (value.type() != QJsonValue::Double)
-        return std::nullopt;
-    if (value.toVariant().typeId() == QMetaType::LongLong)
+    if (value.isInteger())
         return value.toInteger();
+    if (!value.isDouble())
+        return std::nullopt;
     const double number = value.toDouble();
     constexpr double limit = 9223372036854775808.0; // 2^63
     if (!std::isfinite(number) || std::trunc(number) != number || number < -limit || number >= limit)
@@ -57,9 +57,15 @@ std::optional<qint64> exactInt64(const QJsonValue &value)
     return static_cast<qint64>(number);
 }
 
-bool absent(const QJsonValue &value)
+// QCborMap looks keys up as Latin-1 or as QString only.
+QCborMap::ConstIterator constFind(const QCborMap &object, QAnyStringView key)
 {
-    return value.isUndefined() || value.isNull();
+    return key.visit([&object](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QLatin1StringView>)
+            return object.constFind(view);
+        else
+            return object.constFind(view.toString());
+    });
 }
 
 const QString missingID = u"Missing id"_s;
@@ -68,11 +74,11 @@ const QString notStringOrInteger = u"Expected a string or integer id"_s;
 } // namespace
 
 JSONReader::JSONReader(QJsonObject object, QStringList codingPath)
-    : m_object(std::move(object))
+    : m_object(QCborMap::fromJsonObject(std::move(object)))
     , m_parentPath(std::move(codingPath))
 { }
 
-JSONReader::JSONReader(QJsonObject object, QStringList parentPath, QString key, qsizetype index)
+JSONReader::JSONReader(QCborMap object, QStringList parentPath, QString key, qsizetype index)
     : m_object(std::move(object))
     , m_parentPath(std::move(parentPath))
     , m_key(std::move(key))
@@ -87,10 +93,8 @@ JSONReader JSONReader::parseObject(const QByteArray &bytes)
         throw DecodingError(DecodingError::Kind::DataCorrupted,
             u"The given data was not valid JSON (%1 at offset %2)."_s.arg(error.errorString())
                 .arg(error.offset));
-    if (!document.isObject()) {
-        const QJsonValue top = document.isArray() ? QJsonValue(document.array()) : QJsonValue();
-        throwTypeMismatch("an object", top, {});
-    }
+    if (!document.isObject())
+        throwTypeMismatch("an object", document.isArray() ? QCborValue::Array : QCborValue::Null, {});
     return JSONReader(document.object());
 }
 
@@ -104,12 +108,17 @@ QStringList JSONReader::codingPath() const
     return path;
 }
 
-bool JSONReader::hasValue(QStringView key) const
+bool JSONReader::contains(QAnyStringView key) const
 {
-    return !absent(m_object.value(key));
+    return find(key).has_value();
 }
 
-QStringList JSONReader::pathFor(QStringView key) const
+bool JSONReader::hasValue(QAnyStringView key) const
+{
+    return findValue(key).has_value();
+}
+
+QStringList JSONReader::pathFor(QAnyStringView key) const
 {
     QStringList path = codingPath();
     path.append(key.toString());
@@ -120,51 +129,67 @@ JSONReader JSONReader::unwrappingData() const
 {
     // Iterates rather than recursing so an adversarial chain of envelopes cannot exhaust the stack.
     JSONReader current = *this;
-    while (current.contains(u"data"))
-        current = current.requiredObject(u"data");
+    while (current.contains("data"_L1))
+        current = current.requiredObject("data"_L1);
     return current;
 }
 
-QJsonValue JSONReader::valueOrThrow(QStringView key, const char *expected) const
+std::optional<QCborValueConstRef> JSONReader::find(QAnyStringView key) const
 {
-    QJsonValue value = m_object.value(key);
-    if (value.isUndefined())
+    const auto it = constFind(m_object, key);
+    if (it == m_object.constEnd())
+        return std::nullopt;
+    return it.value();
+}
+
+std::optional<QCborValueConstRef> JSONReader::findValue(QAnyStringView key) const
+{
+    auto value = find(key);
+    if (value && value->isNull())
+        return std::nullopt;
+    return value;
+}
+
+QCborValueConstRef JSONReader::valueOrThrow(QAnyStringView key, const char *expected) const
+{
+    const auto value = find(key);
+    if (!value)
         throw DecodingError(DecodingError::Kind::KeyNotFound,
-            u"No value associated with key \"%1\"."_s.arg(key), pathFor(key));
-    if (value.isNull())
+            u"No value associated with key \"%1\"."_s.arg(key.toString()), pathFor(key));
+    if (value->isNull())
         throw DecodingError(DecodingError::Kind::ValueNotFound,
             u"Expected %1 value but found null instead."_s.arg(QLatin1StringView(expected)), pathFor(key));
-    return value;
+    return *value;
 }
 
 // Conversions of a present, non-null value ----------------------------------------------------
 
-QString JSONReader::asString(const QJsonValue &value, QStringView key) const
+QString JSONReader::asString(QCborValueConstRef value, QAnyStringView key) const
 {
     if (!value.isString())
-        throwTypeMismatch("a string", value, pathFor(key));
+        throwTypeMismatch("a string", value.type(), pathFor(key));
     return value.toString();
 }
 
-bool JSONReader::asBool(const QJsonValue &value, QStringView key) const
+bool JSONReader::asBool(QCborValueConstRef value, QAnyStringView key) const
 {
     if (!value.isBool())
-        throwTypeMismatch("a boolean", value, pathFor(key));
+        throwTypeMismatch("a boolean", value.type(), pathFor(key));
     return value.toBool();
 }
 
-qint64 JSONReader::asInt64(const QJsonValue &value, QStringView key) const
+qint64 JSONReader::asInt64(QCborValueConstRef value, QAnyStringView key) const
 {
     if (const auto number = exactInt64(value))
         return *number;
-    if (value.type() == QJsonValue::Double)
+    if (value.isDouble())
         throw DecodingError(DecodingError::Kind::TypeMismatch,
             u"Expected to decode a 64-bit integer but found the number %1 instead."_s.arg(value.toDouble()),
             pathFor(key));
-    throwTypeMismatch("a 64-bit integer", value, pathFor(key));
+    throwTypeMismatch("a 64-bit integer", value.type(), pathFor(key));
 }
 
-Instant JSONReader::asInstant(const QJsonValue &value, QStringView key) const
+Instant JSONReader::asInstant(QCborValueConstRef value, QAnyStringView key) const
 {
     const QString text = asString(value, key);
     if (const auto instant = FocusJSON::parseISO8601(text))
@@ -173,163 +198,157 @@ Instant JSONReader::asInstant(const QJsonValue &value, QStringView key) const
         DecodingError::Kind::DataCorrupted, FocusJSON::notAnISODatePrefix.toString() + text, pathFor(key));
 }
 
-JSONReader JSONReader::asObject(const QJsonValue &value, QStringView key) const
+JSONReader JSONReader::asObject(QCborValueConstRef value, QAnyStringView key) const
 {
-    if (!value.isObject())
-        throwTypeMismatch("an object", value, pathFor(key));
-    return JSONReader(value.toObject(), codingPath(), key.toString(), -1);
+    if (!value.isMap())
+        throwTypeMismatch("an object", value.type(), pathFor(key));
+    return JSONReader(value.toMap(), codingPath(), key.toString(), -1);
 }
 
-QJsonArray JSONReader::asArray(const QJsonValue &value, QStringView key) const
+QCborArray JSONReader::asArray(QCborValueConstRef value, QAnyStringView key) const
 {
     if (!value.isArray())
-        throwTypeMismatch("an array", value, pathFor(key));
+        throwTypeMismatch("an array", value.type(), pathFor(key));
     return value.toArray();
 }
 
 // Required ------------------------------------------------------------------------------------
 
-QString JSONReader::requiredString(QStringView key) const
+QString JSONReader::requiredString(QAnyStringView key) const
 {
     return asString(valueOrThrow(key, "a string"), key);
 }
 
-bool JSONReader::requiredBool(QStringView key) const
+bool JSONReader::requiredBool(QAnyStringView key) const
 {
     return asBool(valueOrThrow(key, "a boolean"), key);
 }
 
-qint64 JSONReader::requiredInt64(QStringView key) const
+qint64 JSONReader::requiredInt64(QAnyStringView key) const
 {
     return asInt64(valueOrThrow(key, "a 64-bit integer"), key);
 }
 
-Instant JSONReader::requiredInstant(QStringView key) const
+Instant JSONReader::requiredInstant(QAnyStringView key) const
 {
     return asInstant(valueOrThrow(key, "a string"), key);
 }
 
-JSONReader JSONReader::requiredObject(QStringView key) const
+JSONReader JSONReader::requiredObject(QAnyStringView key) const
 {
     return asObject(valueOrThrow(key, "an object"), key);
 }
 
-QString JSONReader::requiredFlexibleID(QStringView key) const
+QString JSONReader::requiredFlexibleID(QAnyStringView key) const
 {
     if (auto id = decodeFlexibleIDIfPresent(key))
         return std::move(*id);
     throw DecodingError(DecodingError::Kind::KeyNotFound, missingID, pathFor(key));
 }
 
-QJsonArray JSONReader::requiredArray(QStringView key) const
+QCborArray JSONReader::requiredArray(QAnyStringView key) const
 {
     return asArray(valueOrThrow(key, "an array"), key);
 }
 
 // Strict optional -----------------------------------------------------------------------------
 
-std::optional<QString> JSONReader::optionalString(QStringView key) const
+std::optional<QString> JSONReader::optionalString(QAnyStringView key) const
 {
-    const QJsonValue value = m_object.value(key);
-    if (absent(value))
-        return std::nullopt;
-    return asString(value, key);
+    if (const auto value = findValue(key))
+        return asString(*value, key);
+    return std::nullopt;
 }
 
-std::optional<bool> JSONReader::optionalBool(QStringView key) const
+std::optional<bool> JSONReader::optionalBool(QAnyStringView key) const
 {
-    const QJsonValue value = m_object.value(key);
-    if (absent(value))
-        return std::nullopt;
-    return asBool(value, key);
+    if (const auto value = findValue(key))
+        return asBool(*value, key);
+    return std::nullopt;
 }
 
-std::optional<qint64> JSONReader::optionalInt64(QStringView key) const
+std::optional<qint64> JSONReader::optionalInt64(QAnyStringView key) const
 {
-    const QJsonValue value = m_object.value(key);
-    if (absent(value))
-        return std::nullopt;
-    return asInt64(value, key);
+    if (const auto value = findValue(key))
+        return asInt64(*value, key);
+    return std::nullopt;
 }
 
-std::optional<Instant> JSONReader::optionalInstant(QStringView key) const
+std::optional<Instant> JSONReader::optionalInstant(QAnyStringView key) const
 {
-    const QJsonValue value = m_object.value(key);
-    if (absent(value))
-        return std::nullopt;
-    return asInstant(value, key);
+    if (const auto value = findValue(key))
+        return asInstant(*value, key);
+    return std::nullopt;
 }
 
-std::optional<JSONReader> JSONReader::optionalObject(QStringView key) const
+std::optional<JSONReader> JSONReader::optionalObject(QAnyStringView key) const
 {
-    const QJsonValue value = m_object.value(key);
-    if (absent(value))
-        return std::nullopt;
-    return asObject(value, key);
+    if (const auto value = findValue(key))
+        return asObject(*value, key);
+    return std::nullopt;
 }
 
-std::optional<QString> JSONReader::decodeFlexibleIDIfPresent(QStringView key) const
+std::optional<QString> JSONReader::decodeFlexibleIDIfPresent(QAnyStringView key) const
 {
-    const QJsonValue value = m_object.value(key);
-    if (absent(value))
+    const auto value = findValue(key);
+    if (!value)
         return std::nullopt;
-    if (value.isString())
-        return value.toString();
-    if (const auto number = exactInt64(value))
+    if (value->isString())
+        return value->toString();
+    if (const auto number = exactInt64(*value))
         return QString::number(*number);
     throw DecodingError(DecodingError::Kind::TypeMismatch, notStringOrInteger, pathFor(key));
 }
 
-std::optional<QJsonArray> JSONReader::optionalArray(QStringView key) const
+std::optional<QCborArray> JSONReader::optionalArray(QAnyStringView key) const
 {
-    const QJsonValue value = m_object.value(key);
-    if (absent(value))
-        return std::nullopt;
-    return asArray(value, key);
+    if (const auto value = findValue(key))
+        return asArray(*value, key);
+    return std::nullopt;
 }
 
 // Lenient -------------------------------------------------------------------------------------
 
-std::optional<QString> JSONReader::lenientString(QStringView key) const
+std::optional<QString> JSONReader::lenientString(QAnyStringView key) const
 {
     return lenient([&] { return optionalString(key); }).value_or(std::nullopt);
 }
 
-std::optional<bool> JSONReader::lenientBool(QStringView key) const
+std::optional<bool> JSONReader::lenientBool(QAnyStringView key) const
 {
     return lenient([&] { return optionalBool(key); }).value_or(std::nullopt);
 }
 
-std::optional<qint64> JSONReader::lenientInt64(QStringView key) const
+std::optional<qint64> JSONReader::lenientInt64(QAnyStringView key) const
 {
     return lenient([&] { return optionalInt64(key); }).value_or(std::nullopt);
 }
 
-std::optional<Instant> JSONReader::lenientInstant(QStringView key) const
+std::optional<Instant> JSONReader::lenientInstant(QAnyStringView key) const
 {
     return lenient([&] { return optionalInstant(key); }).value_or(std::nullopt);
 }
 
-std::optional<JSONReader> JSONReader::lenientObject(QStringView key) const
+std::optional<JSONReader> JSONReader::lenientObject(QAnyStringView key) const
 {
     return lenient([&] { return optionalObject(key); }).value_or(std::nullopt);
 }
 
-std::optional<QString> JSONReader::lenientFlexibleID(QStringView key) const
+std::optional<QString> JSONReader::lenientFlexibleID(QAnyStringView key) const
 {
     return lenient([&] { return decodeFlexibleIDIfPresent(key); }).value_or(std::nullopt);
 }
 
 JSONReader JSONReader::elementReader(
-    const QJsonValue &element, const QStringList &listPath, const QString &listKey, qsizetype index)
+    QCborValueConstRef element, const QStringList &listPath, const QString &listKey, qsizetype index)
 {
-    if (element.isObject())
-        return JSONReader(element.toObject(), listPath, listKey, index);
-    const QStringList path = JSONReader(QJsonObject(), listPath, listKey, index).codingPath();
+    if (element.isMap())
+        return JSONReader(element.toMap(), listPath, listKey, index);
+    const QStringList path = JSONReader(QCborMap(), listPath, listKey, index).codingPath();
     if (element.isNull())
         throw DecodingError(
             DecodingError::Kind::ValueNotFound, u"Expected an object value but found null instead."_s, path);
-    throwTypeMismatch("an object", element, path);
+    throwTypeMismatch("an object", element.type(), path);
 }
 
 } // namespace tavolet

@@ -3,14 +3,15 @@
 #include "focus/DecodingError.h"
 #include "focus/Instant.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
-#include <QJsonArray>
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QJsonObject>
-#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -32,6 +33,8 @@ namespace tavolet {
 /// is DataCorrupted with "Not an ISO 8601 date: " plus the text.
 ///
 /// The coding path of an error is this object's path plus the key (plus "Index n" inside lists).
+///
+/// Keys may be given in any string form; Latin-1 keys ("kind"_L1) are the quickest to look up.
 class JSONReader final
 {
 public:
@@ -42,46 +45,47 @@ public:
     /// TypeMismatch.
     static JSONReader parseObject(const QByteArray &bytes);
 
-    const QJsonObject &object() const { return m_object; }
+    /// A copy of the object being read.
+    QJsonObject object() const { return m_object.toJsonObject(); }
     /// Where this object sits in the document, e.g. {"session", "items", "Index 2"}.
     QStringList codingPath() const;
 
     /// True when the key is there at all, even with a null value.
-    bool contains(QStringView key) const { return m_object.contains(key); }
+    bool contains(QAnyStringView key) const;
     /// True when the key is there with a non-null value.
-    bool hasValue(QStringView key) const;
+    bool hasValue(QAnyStringView key) const;
 
     /// The "data" envelope: while this object has the key "data", reads on from the object under
     /// it; every other key of the outer object is ignored. A null or non-object "data" fails.
     JSONReader unwrappingData() const;
 
     // Required values.
-    QString requiredString(QStringView key) const;
-    bool requiredBool(QStringView key) const;
-    qint64 requiredInt64(QStringView key) const;
-    Instant requiredInstant(QStringView key) const;
-    JSONReader requiredObject(QStringView key) const;
+    QString requiredString(QAnyStringView key) const;
+    bool requiredBool(QAnyStringView key) const;
+    qint64 requiredInt64(QAnyStringView key) const;
+    Instant requiredInstant(QAnyStringView key) const;
+    JSONReader requiredObject(QAnyStringView key) const;
     /// A flexible identifier (string or integer) that must be there: missing or null fails with
     /// KeyNotFound "Missing id".
-    QString requiredFlexibleID(QStringView key) const;
+    QString requiredFlexibleID(QAnyStringView key) const;
 
     // Strict optional values: missing or null → nullopt, wrong type → error.
-    std::optional<QString> optionalString(QStringView key) const;
-    std::optional<bool> optionalBool(QStringView key) const;
-    std::optional<qint64> optionalInt64(QStringView key) const;
-    std::optional<Instant> optionalInstant(QStringView key) const;
-    std::optional<JSONReader> optionalObject(QStringView key) const;
+    std::optional<QString> optionalString(QAnyStringView key) const;
+    std::optional<bool> optionalBool(QAnyStringView key) const;
+    std::optional<qint64> optionalInt64(QAnyStringView key) const;
+    std::optional<Instant> optionalInstant(QAnyStringView key) const;
+    std::optional<JSONReader> optionalObject(QAnyStringView key) const;
     /// Missing or null → nullopt; a string as it stands; an integer number as decimal text;
     /// anything else fails with TypeMismatch "Expected a string or integer id".
-    std::optional<QString> decodeFlexibleIDIfPresent(QStringView key) const;
+    std::optional<QString> decodeFlexibleIDIfPresent(QAnyStringView key) const;
 
     // Lenient optional values: anything that cannot be read → nullopt.
-    std::optional<QString> lenientString(QStringView key) const;
-    std::optional<bool> lenientBool(QStringView key) const;
-    std::optional<qint64> lenientInt64(QStringView key) const;
-    std::optional<Instant> lenientInstant(QStringView key) const;
-    std::optional<JSONReader> lenientObject(QStringView key) const;
-    std::optional<QString> lenientFlexibleID(QStringView key) const;
+    std::optional<QString> lenientString(QAnyStringView key) const;
+    std::optional<bool> lenientBool(QAnyStringView key) const;
+    std::optional<qint64> lenientInt64(QAnyStringView key) const;
+    std::optional<Instant> lenientInstant(QAnyStringView key) const;
+    std::optional<JSONReader> lenientObject(QAnyStringView key) const;
+    std::optional<QString> lenientFlexibleID(QAnyStringView key) const;
 
     /// Runs any read and turns a DecodingError into nullopt: the lenient form of a composite
     /// value, e.g. `JSONReader::lenient([&] { return readIssue(r.requiredObject(u"issue")); })`.
@@ -96,17 +100,17 @@ public:
 
     /// A list of objects, each read by `readElement(const JSONReader &)`. Missing key or null
     /// fails; a non-array value fails; an element that is not an object fails at "Index n".
-    template <typename ReadElement> auto requiredList(QStringView key, ReadElement &&readElement) const
+    template <typename ReadElement> auto requiredList(QAnyStringView key, ReadElement &&readElement) const
     {
         return readList(requiredArray(key), key, std::forward<ReadElement>(readElement));
     }
     /// As requiredList, but a missing key or null gives the empty list.
-    template <typename ReadElement> auto optionalList(QStringView key, ReadElement &&readElement) const
+    template <typename ReadElement> auto optionalList(QAnyStringView key, ReadElement &&readElement) const
     {
         return readList(optionalArray(key), key, std::forward<ReadElement>(readElement));
     }
     /// As optionalList, but any failure inside gives the empty list.
-    template <typename ReadElement> auto lenientList(QStringView key, ReadElement &&readElement) const
+    template <typename ReadElement> auto lenientList(QAnyStringView key, ReadElement &&readElement) const
     {
         using Element = std::invoke_result_t<ReadElement, const JSONReader &>;
         return lenient([&] {
@@ -115,27 +119,30 @@ public:
     }
 
     /// The path of a value under `key` of this object.
-    QStringList pathFor(QStringView key) const;
+    QStringList pathFor(QAnyStringView key) const;
 
 private:
     // Children keep their parent's path and their own step apart: the full path is built only
     // when an error needs it, so reading a long list costs no string building per element.
-    JSONReader(QJsonObject object, QStringList parentPath, QString key, qsizetype index);
+    JSONReader(QCborMap object, QStringList parentPath, QString key, qsizetype index);
 
-    QJsonValue valueOrThrow(QStringView key, const char *expected) const;
-    QString asString(const QJsonValue &value, QStringView key) const;
-    bool asBool(const QJsonValue &value, QStringView key) const;
-    qint64 asInt64(const QJsonValue &value, QStringView key) const;
-    Instant asInstant(const QJsonValue &value, QStringView key) const;
-    JSONReader asObject(const QJsonValue &value, QStringView key) const;
-    QJsonArray asArray(const QJsonValue &value, QStringView key) const;
-    QJsonArray requiredArray(QStringView key) const;
-    std::optional<QJsonArray> optionalArray(QStringView key) const;
+    // Values are read in place rather than copied out: a decode reads hundreds of them.
+    std::optional<QCborValueConstRef> find(QAnyStringView key) const; // nullopt: missing key
+    std::optional<QCborValueConstRef> findValue(QAnyStringView key) const; // nullopt: missing or null
+    QCborValueConstRef valueOrThrow(QAnyStringView key, const char *expected) const;
+    QString asString(QCborValueConstRef value, QAnyStringView key) const;
+    bool asBool(QCborValueConstRef value, QAnyStringView key) const;
+    qint64 asInt64(QCborValueConstRef value, QAnyStringView key) const;
+    Instant asInstant(QCborValueConstRef value, QAnyStringView key) const;
+    JSONReader asObject(QCborValueConstRef value, QAnyStringView key) const;
+    QCborArray asArray(QCborValueConstRef value, QAnyStringView key) const;
+    QCborArray requiredArray(QAnyStringView key) const;
+    std::optional<QCborArray> optionalArray(QAnyStringView key) const;
     static JSONReader elementReader(
-        const QJsonValue &element, const QStringList &listPath, const QString &listKey, qsizetype index);
+        QCborValueConstRef element, const QStringList &listPath, const QString &listKey, qsizetype index);
 
     template <typename ReadElement>
-    auto readList(const std::optional<QJsonArray> &array, QStringView key, ReadElement &&readElement) const
+    auto readList(const std::optional<QCborArray> &array, QAnyStringView key, ReadElement &&readElement) const
     {
         using Element = std::invoke_result_t<ReadElement, const JSONReader &>;
         QList<Element> result;
@@ -144,12 +151,16 @@ private:
         const QStringList listPath = codingPath();
         const QString listKey = key.toString();
         result.reserve(array->size());
-        for (qsizetype i = 0; i < array->size(); ++i)
-            result.append(readElement(elementReader(array->at(i), listPath, listKey, i)));
+        qsizetype index = 0;
+        for (const QCborValueConstRef element : *array)
+            result.append(readElement(elementReader(element, listPath, listKey, index++)));
         return result;
     }
 
-    QJsonObject m_object;
+    // The JSON object as a QCborMap, which shares its data: QCborMap finds a Latin-1 key by a cheap
+    // linear scan, where QJsonObject's binary search compares UTF-8 and UTF-16 character by
+    // character — markedly slower for objects of a few keys like ours.
+    QCborMap m_object;
     QStringList m_parentPath;
     QString m_key; // null for a reader made from a whole object
     qsizetype m_index = -1; // list position, or -1
