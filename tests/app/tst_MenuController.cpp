@@ -365,6 +365,13 @@ private Q_SLOTS:
         answer(QStringLiteral("focus_status"), status);
         readOnce();
         QCOMPARE(menuLines(), lines);
+
+        // Rebuilding (every read, every opening) must not pile up old submenus.
+        for (int i = 0; i < 3; ++i)
+            m_controller->rebuildMenu();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qsizetype submenus = lines.filter(QRegularExpression(u"^휴식"_qs)).size();
+        QCOMPARE(m_controller->menu()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly).size(), submenus);
     }
 
     void menuWhileSignedOut_data()

@@ -223,6 +223,9 @@ void MenuController::rebuildMenu()
 {
     QMenu *menu = m_statusItem->menu();
     menu->clear();
+    // Submenus are children of the menu, not of their items: clear() leaves them behind.
+    for (QMenu *submenu : menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+        submenu->deleteLater();
     m_commands.clear();
     const QList<MenuEntry> entries = MenuModel::entries(displayedStatus(), m_errorLine, now(), m_auth.phase);
     for (const MenuEntry &entry : entries)
