@@ -20,8 +20,8 @@ QByteArray run(const Invocation &invocation);
 /// $HOME/.config/autostart/<application identifier>.desktop
 QString entryPath();
 
-/// One argument quoted for an Exec key (Desktop Entry Specification): quoted when it holds a
-/// reserved character, with the string-value escapes applied on top.
+/// One argument as a desktop file's Exec key wants it, so the launcher starts exactly this program:
+/// double-quoted when it holds a reserved character, with the string-value escapes applied on top.
 QString execArgument(const QString &argument);
 
 /// The whole entry file for the executable.
