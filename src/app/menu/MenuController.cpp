@@ -83,13 +83,6 @@ QMenu *MenuController::menu() const
     return m_statusItem->menu();
 }
 
-std::optional<FocusStatus> MenuController::displayedStatus() const
-{
-    if (m_cliMissing)
-        return std::nullopt;
-    return m_status;
-}
-
 void MenuController::start()
 {
     m_lastTick = now();
@@ -185,7 +178,7 @@ void MenuController::tick()
 {
     const Instant at = now();
     updateTitle(at);
-    const std::optional<FocusStatus> shown = displayedStatus();
+    const std::optional<FocusStatus> &shown = displayedStatus();
     const auto worked = shown ? StatusFormatter::workedSeconds(*shown, at) : std::nullopt;
     if (shown && shown->session && worked) {
         m_tracker.sync(shown->session->id);
@@ -199,7 +192,7 @@ void MenuController::tick()
 
 void MenuController::updateTitle(Instant at)
 {
-    const std::optional<FocusStatus> shown = displayedStatus();
+    const std::optional<FocusStatus> &shown = displayedStatus();
     QString title;
     if (m_cliMissing)
         title = StatusFormatter::cliMissingTitle;
@@ -228,9 +221,14 @@ void MenuController::rebuildMenu()
         submenu->deleteLater();
     m_commands.clear();
     const QList<MenuEntry> entries = MenuModel::entries(displayedStatus(), m_errorLine, now(), m_auth.phase);
-    for (const MenuEntry &entry : entries)
-        makeItem(entry, menu);
-    insertSwitches();
+    QAction *quit = nullptr;
+    for (const MenuEntry &entry : entries) {
+        QAction *item = makeItem(entry, menu);
+        if (!quit && entry.command && entry.command->kind() == MenuCommand::Kind::quit)
+            quit = item;
+    }
+    if (quit)
+        insertSwitchesBefore(quit);
 }
 
 QAction *MenuController::makeItem(const MenuEntry &entry, QMenu *into)
@@ -287,22 +285,9 @@ QAction *MenuController::makeItem(const MenuEntry &entry, QMenu *into)
     return nullptr;
 }
 
-void MenuController::insertSwitches()
+void MenuController::insertSwitchesBefore(QAction *quit)
 {
     QMenu *menu = m_statusItem->menu();
-    QAction *quit = nullptr;
-    for (QAction *item : menu->actions()) {
-        bool ok = false;
-        const int tag = item->data().toInt(&ok);
-        if (ok && tag >= 0 && tag < m_commands.size()
-            && m_commands.at(tag).kind() == MenuCommand::Kind::quit) {
-            quit = item;
-            break;
-        }
-    }
-    if (!quit)
-        return;
-
     auto *loginItem = new QAction(LoginItem::title, menu);
     loginItem->setCheckable(true);
     loginItem->setChecked(QFileInfo::exists(autostartEntryPath()));

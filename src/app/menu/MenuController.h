@@ -86,8 +86,9 @@ public:
     void menuItemSelected(int tag);
 
     const std::optional<FocusStatus> &status() const { return m_status; }
-    /// What every surface shows: nothing while the tool is missing.
-    std::optional<FocusStatus> displayedStatus() const;
+    /// What every surface shows: nothing while the tool is missing (a read that finds the tool
+    /// missing drops the status, and only a successful read brings one back).
+    const std::optional<FocusStatus> &displayedStatus() const { return m_status; }
     const std::optional<QString> &errorLine() const { return m_errorLine; }
     const std::optional<QString> &actionError() const { return m_actionError; }
     const std::optional<HUDActionError> &hudActionError() const { return m_hudActionError; }
@@ -103,7 +104,6 @@ public:
     StatusItem *statusItem() const { return m_statusItem; }
     QMenu *menu() const;
     OverlayController *overlay() const { return m_overlay; }
-    const CLIRunner &runner() const { return m_runner; }
     const std::shared_ptr<Defaults> &hudDefaults() const { return m_hudDefaults; }
 
 Q_SIGNALS:
@@ -120,7 +120,8 @@ private:
     /// Step after a command or sign-in: join a running read loop, or run one here.
     QCoro::Task<> readAfterChange();
     QAction *makeItem(const MenuEntry &entry, QMenu *into);
-    void insertSwitches();
+    /// The launch-at-login and daily switches and a separator, directly before "종료".
+    void insertSwitchesBefore(QAction *quit);
     QString autostartEntryPath() const;
     bool isSuppressedToday() const;
     QCoro::Task<> runLoginItemToggle(bool enable);

@@ -46,11 +46,6 @@ std::optional<QString> Defaults::string(const QString &key) const
     return stored.toString();
 }
 
-QVariant Defaults::value(const QString &key) const
-{
-    return m_settings->value(key);
-}
-
 bool Defaults::contains(const QString &key) const
 {
     return m_settings->contains(key);
@@ -66,11 +61,6 @@ void Defaults::remove(const QString &key)
 {
     m_settings->remove(key);
     m_settings->sync();
-}
-
-QString Defaults::filePath() const
-{
-    return m_settings->fileName();
 }
 
 } // namespace tavolet

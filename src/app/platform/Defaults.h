@@ -23,11 +23,9 @@ public:
     static std::shared_ptr<Defaults> suite(const QString &suffix);
 
     std::optional<QString> string(const QString &key) const;
-    QVariant value(const QString &key) const;
     bool contains(const QString &key) const;
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
-    QString filePath() const;
 
 private:
     std::unique_ptr<QSettings> m_settings;

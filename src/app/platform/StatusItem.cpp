@@ -126,9 +126,4 @@ void StatusItem::setGlyph(const RingDisplay &ring, bool warning)
     m_tray->setIcon(icon);
 }
 
-bool StatusItem::isTrayAvailable() const
-{
-    return m_tray && QSystemTrayIcon::isSystemTrayAvailable();
-}
-
 } // namespace tavolet

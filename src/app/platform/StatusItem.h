@@ -29,7 +29,6 @@ public:
     void setTitle(const QString &title);
     /// The icon: the ring state, or a warning sign when `warning` (tool missing, login not valid).
     void setGlyph(const RingDisplay &ring, bool warning);
-    bool isTrayAvailable() const;
     /// The tray icon itself; null on headless platforms.
     QSystemTrayIcon *trayIcon() const { return m_tray; }
 

@@ -58,18 +58,4 @@ void roundedShapeIfNoCompositor(QWidget *window, double radius)
     window->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
-void makeSticky(QWidget *window)
-{
-    xcb_connection_t *c = connection();
-    if (!c)
-        return;
-    const auto id = xcb_window_t(window->winId());
-    const uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(
-        c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
-    const xcb_atom_t sticky = atom(c, "_NET_WM_STATE_STICKY");
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &sticky);
-    xcb_flush(c);
-}
-
 } // namespace tavolet::X11Window

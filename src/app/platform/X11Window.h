@@ -13,9 +13,6 @@ bool hasCompositor();
 /// Without a compositor translucent corners would show black: clip the window to its rounded shape.
 void roundedShapeIfNoCompositor(QWidget *window, double radius);
 
-/// Shows the window on every virtual desktop (_NET_WM_STATE_STICKY, _NET_WM_DESKTOP all).
-void makeSticky(QWidget *window);
-
 } // namespace X11Window
 
 } // namespace tavolet
