@@ -32,7 +32,6 @@ struct CGRect
     constexpr double midY() const { return origin.y + size.height / 2; }
     constexpr double width() const { return size.width; }
     constexpr double height() const { return size.height; }
-    constexpr CGPoint topLeft() const { return { minX(), maxY() }; }
 
     /// True when the rectangle has no area.
     constexpr bool isEmpty() const { return !(size.width > 0 && size.height > 0); }
@@ -55,8 +54,6 @@ struct CGRect
             return {};
         return { x0, y0, x1 - x0, y1 - y0 };
     }
-
-    constexpr bool intersects(const CGRect &other) const { return !intersected(other).isEmpty(); }
 
     friend bool operator==(const CGRect &, const CGRect &) = default;
 };

@@ -4,6 +4,7 @@
 #include "focus/TimesUpState.h"
 #include "menu/FocusActions.h"
 #include "menu/MenuModel.h"
+#include "panels/BreakPanelModel.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,14 +28,15 @@ QList<HUDButton> workingButtons(qint64 plannedMinutes, bool overtime)
         false, FocusActions::canShorten(plannedMinutes)));
     more.append(plain(u"중단"_s, MenuCommand::finish(u"stop"_s)));
 
-    return {
-        plain(u"화장실"_s, MenuCommand::breakStart(u"restroom"_s)),
-        plain(u"회의"_s, MenuCommand::breakStart(u"meeting"_s)),
-        plain(u"산책"_s, MenuCommand::breakStart(u"walk"_s)),
-        plain(u"기타"_s, MenuCommand::askBreakMemo()),
-        HUDButton(u"완료"_s, MenuCommand::finish(u"done"_s), {}, true, true, true),
-        HUDButton(u"\u22EF"_s, std::nullopt, more),
-    };
+    QList<HUDButton> row;
+    // A memo break starts only once its memo has been asked for.
+    for (const auto &[reason, label] : StatusFormatter::breakReasonLabels)
+        row.append(plain(label,
+            reason == BreakPanelModel::memoReason ? MenuCommand::askBreakMemo()
+                                                  : MenuCommand::breakStart(reason)));
+    row.append(HUDButton(u"완료"_s, MenuCommand::finish(u"done"_s), {}, true, true, true));
+    row.append(HUDButton(u"\u22EF"_s, std::nullopt, more));
+    return row;
 }
 
 QString remainingLine(const FocusStatus &status, Instant now)
@@ -110,9 +112,9 @@ HUDContent content(const std::optional<FocusStatus> &status, const std::optional
     if (const auto &pause = session.activeBreak) {
         result.state = HUDContent::State::onBreak;
         result.lines = { StatusFormatter::title(*status, now) };
-        if (pause->reason == u"other"_s && !pause->memo.isEmpty())
-            result.lines.append(pause->memo);
-        result.buttons = { plain(u"업무로 복귀"_s, MenuCommand::breakEnd()) };
+        if (const auto memo = BreakPanelModel::shownMemo(*pause))
+            result.lines.append(*memo);
+        result.buttons = { plain(BreakPanelModel::returnTitle, MenuCommand::breakEnd()) };
         return result;
     }
 

@@ -6,6 +6,13 @@ using namespace Qt::StringLiterals;
 
 namespace tavolet::BreakPanelModel {
 
+std::optional<QString> shownMemo(const FocusStatus::ActiveBreak &pause)
+{
+    if (pause.reason != memoReason || pause.memo.isEmpty())
+        return std::nullopt;
+    return pause.memo;
+}
+
 std::optional<BreakPanelContent> content(const std::optional<FocusStatus> &status, Instant now)
 {
     if (!status || !status->session || !status->session->activeBreak)
@@ -15,8 +22,7 @@ std::optional<BreakPanelContent> content(const std::optional<FocusStatus> &statu
     result.headline = u"\u2615 "_s + StatusFormatter::breakLabel(pause.reason);
     result.elapsed
         = StatusFormatter::minutesSeconds(StatusFormatter::breakElapsedSeconds(*status, now).value_or(0));
-    if (pause.reason == u"other"_s && !pause.memo.isEmpty())
-        result.memo = pause.memo;
+    result.memo = shownMemo(pause);
     result.buttonTitle = returnTitle;
     result.breakId = pause.id;
     return result;
