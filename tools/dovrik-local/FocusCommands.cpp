@@ -30,32 +30,19 @@ ServiceError sessionActive()
     return ServiceError::conflict(u"FOCUS_SESSION_ACTIVE"_s, u"이미 진행 중인 집중이 있어요."_s);
 }
 
-ServiceError itemNotFound()
-{
-    return ServiceError::conflict(
-        u"SCRUM_ITEMS_ITEM_NOT_FOUND"_s, u"업무를 찾을 수 없어요. 목록을 새로 불러와 주세요."_s);
-}
-
 QByteArray statusAnswer(const Request &request)
 {
     return Answer::data(FocusDocument::status(request.db, request.now));
 }
 
-struct Running
-{
-    qint64 id = 0;
-    qint64 startedAt = 0;
-    qint64 plannedMinutes = 0;
-};
+using FocusDocument::Running;
 
 Running requireSession(const Request &request)
 {
-    auto session = request.db.prepare(
-        "SELECT id, started_at, planned_minutes FROM sessions WHERE member_id = ?1 AND ended_at IS NULL");
-    session->bind(1, Schema::memberId);
-    if (!session->next())
+    const std::optional<Running> session = FocusDocument::running(request.db);
+    if (!session)
         throw noSession();
-    return { session->integer(0), session->integer(1), session->integer(2) };
+    return *session;
 }
 
 // Returns whether a break was running.
@@ -68,11 +55,6 @@ bool endRunningBreak(const Request &request, qint64 sessionId)
         .bind(2, request.now)
         .run();
     return request.db.changes() > 0;
-}
-
-bool focusEnabled(const Request &request)
-{
-    return request.db.meta(u"focusEnabled"_s).value_or(u"1"_s) == u"1"_s;
 }
 
 // A session item as it is stored: a scrum item of the member (text = the line the board shows
@@ -123,7 +105,7 @@ void resolveScrumItems(const Request &request, QList<StartItem> &items)
         lookup->reset();
         lookup->bind(1, *item.itemId).bind(2, *item.scrumId).bind(3, Schema::memberId);
         if (!lookup->next())
-            throw itemNotFound();
+            throw ServiceError::itemNotFound();
         item.kind = lookup->text(0);
         const QString text = lookup->text(1);
         const QString identifier = lookup->optionalText(2).value_or(QString());
@@ -147,11 +129,13 @@ void changePlan(const Request &request, qint64 delta)
     const Running session = requireSession(request);
     const qint64 planned = session.plannedMinutes + delta;
     if (planned > FocusMinutes::maximum)
-        throw ServiceError::invalid(u"계획은 최대 600분이에요. 지금 "_s
-            + QString::number(session.plannedMinutes) + u"분이라 더 늘릴 수 없어요."_s);
+        throw ServiceError::invalid(u"계획은 최대 "_s + QString::number(FocusMinutes::maximum)
+            + u"분이에요. 지금 "_s + QString::number(session.plannedMinutes)
+            + u"분이라 더 늘릴 수 없어요."_s);
     if (planned < FocusMinutes::minimum)
-        throw ServiceError::invalid(u"계획은 최소 30분이에요. 지금 "_s
-            + QString::number(session.plannedMinutes) + u"분이라 더 줄일 수 없어요."_s);
+        throw ServiceError::invalid(u"계획은 최소 "_s + QString::number(FocusMinutes::minimum)
+            + u"분이에요. 지금 "_s + QString::number(session.plannedMinutes)
+            + u"분이라 더 줄일 수 없어요."_s);
     request.db.prepare("UPDATE sessions SET planned_minutes = ?2 WHERE id = ?1")
         ->bind(1, session.id)
         .bind(2, planned)
@@ -167,7 +151,8 @@ qint64 stepMinutes(const Request &request)
 {
     const qint64 minutes = Input(request.invocation.input).integer(u"minutes"_s);
     if (minutes <= 0 || minutes % FocusMinutes::stepSize != 0)
-        throw ServiceError::invalid(u"시간은 30분 단위로만 바꿀 수 있어요."_s);
+        throw ServiceError::invalid(
+            u"시간은 "_s + QString::number(FocusMinutes::stepSize) + u"분 단위로만 바꿀 수 있어요."_s);
     return minutes;
 }
 
@@ -246,12 +231,12 @@ QByteArray start(const Request &request)
     const qint64 planned = input.integer(u"plannedMinutes"_s);
     if (planned < FocusMinutes::minimum || planned > FocusMinutes::maximum
         || planned % FocusMinutes::stepSize != 0)
-        throw ServiceError::invalid(u"30분 단위로 30~600 사이 숫자만 입력해 주세요."_s);
+        throw ServiceError::invalid(message(FocusMinutesError::outOfRange));
     QList<StartItem> items = readStartItems(input);
 
-    if (!focusEnabled(request))
+    if (!FocusDocument::enabled(request.db))
         throw ServiceError::conflict(u"FOCUS_DISABLED"_s, u"집중 기록이 꺼져 있어요."_s);
-    if (FocusDocument::runningSessionId(request.db))
+    if (FocusDocument::running(request.db))
         throw sessionActive();
     resolveScrumItems(request, items);
 
@@ -367,7 +352,7 @@ QByteArray shorten(const Request &request)
 QByteArray settingsSet(const Request &request)
 {
     const bool enabled = Input(request.invocation.input).boolean(u"enabled"_s);
-    if (!enabled && FocusDocument::runningSessionId(request.db))
+    if (!enabled && FocusDocument::running(request.db))
         throw ServiceError::conflict(u"FOCUS_SESSION_ACTIVE"_s, u"집중 중에는 기록을 끌 수 없어요."_s);
     request.db.setMeta(u"focusEnabled"_s, enabled ? u"1"_s : u"0"_s);
     return statusAnswer(request);

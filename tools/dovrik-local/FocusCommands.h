@@ -1,5 +1,7 @@
 #pragma once
 
+#include "today/TodayBoard.h"
+
 #include <QByteArray>
 
 namespace tavolet::dovrik {
@@ -19,9 +21,9 @@ QByteArray shorten(const Request &request);
 QByteArray settingsSet(const Request &request);
 
 /// Most items one session may start with.
-inline constexpr int maxItems = 20;
+inline constexpr int maxItems = TodayBoard::maxSelection;
 /// Longest free text of a session item, in UTF-16 units.
-inline constexpr int maxTextLength = 500;
+inline constexpr int maxTextLength = TodayBoard::maxTextLength;
 
 } // namespace FocusCommands
 } // namespace tavolet::dovrik

@@ -75,16 +75,11 @@ qint64 planChanges(const Database &db, qint64 sessionId)
     return count->integer(0);
 }
 
-QJsonObject runningSession(const Database &db, qint64 now)
+QJsonObject runningSession(const Database &db, const Running &session, qint64 now)
 {
-    auto session = db.prepare(
-        "SELECT id, started_at, planned_minutes FROM sessions WHERE member_id = ?1 AND ended_at IS NULL");
-    session->bind(1, Schema::memberId);
-    if (!session->next())
-        return {};
-    const qint64 id = session->integer(0);
-    const qint64 startedAt = session->integer(1);
-    const qint64 plannedMinutes = session->integer(2);
+    const qint64 id = session.id;
+    const qint64 startedAt = session.startedAt;
+    const qint64 plannedMinutes = session.plannedMinutes;
     const Seconds counted = seconds(db, id, startedAt, now);
 
     QJsonObject object { { u"id"_s, id }, { u"startedAt"_s, ServiceClock::iso(startedAt) },
@@ -176,23 +171,27 @@ Seconds seconds(const Database &db, qint64 sessionId, qint64 startedAt, qint64 n
     return { wholeSeconds(elapsedMs), wholeSeconds(elapsedMs - breaks->integer(0)) };
 }
 
-std::optional<qint64> runningSessionId(const Database &db)
+std::optional<Running> running(const Database &db)
 {
-    auto session = db.prepare("SELECT id FROM sessions WHERE member_id = ?1 AND ended_at IS NULL");
+    auto session = db.prepare(
+        "SELECT id, started_at, planned_minutes FROM sessions WHERE member_id = ?1 AND ended_at IS NULL");
     session->bind(1, Schema::memberId);
-    return session->next() ? std::optional(session->integer(0)) : std::nullopt;
+    if (!session->next())
+        return std::nullopt;
+    return Running { session->integer(0), session->integer(1), session->integer(2) };
+}
+
+bool enabled(const Database &db)
+{
+    return db.meta(u"focusEnabled"_s).value_or(u"1"_s) == u"1"_s;
 }
 
 QJsonObject status(const Database &db, qint64 now)
 {
-    QJsonObject document { { u"enabled"_s, db.meta(u"focusEnabled"_s).value_or(u"1"_s) == u"1"_s },
-        { u"serverNow"_s, ServiceClock::iso(now) }, { u"carryOver"_s, carryOver(db) },
-        { u"lastSession"_s, lastSession(db) } };
-    if (const QJsonObject session = runningSession(db, now); !session.isEmpty())
-        document.insert(u"session"_s, session);
-    else
-        document.insert(u"session"_s, QJsonValue::Null);
-    return document;
+    const std::optional<Running> session = running(db);
+    return { { u"enabled"_s, enabled(db) }, { u"serverNow"_s, ServiceClock::iso(now) },
+        { u"carryOver"_s, carryOver(db) }, { u"lastSession"_s, lastSession(db) },
+        { u"session"_s, session ? QJsonValue(runningSession(db, *session, now)) : QJsonValue::Null } };
 }
 
 } // namespace tavolet::dovrik::FocusDocument

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <optional>
 
 namespace tavolet::dovrik {
 
@@ -21,8 +22,17 @@ struct Seconds
 };
 Seconds seconds(const Database &db, qint64 sessionId, qint64 startedAt, qint64 now);
 
-/// The id of the member's running session, if any.
-std::optional<qint64> runningSessionId(const Database &db);
+/// The member's running session, if any.
+struct Running
+{
+    qint64 id = 0;
+    qint64 startedAt = 0;
+    qint64 plannedMinutes = 0;
+};
+std::optional<Running> running(const Database &db);
+
+/// Whether focus recording is on (it is until "focus settings set" turns it off).
+bool enabled(const Database &db);
 
 } // namespace FocusDocument
 } // namespace tavolet::dovrik

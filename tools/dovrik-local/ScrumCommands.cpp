@@ -24,12 +24,6 @@ ServiceError scrumNotFound()
     return ServiceError::notFound(u"SCRUM_NOT_FOUND"_s, u"스크럼을 찾을 수 없어요."_s);
 }
 
-ServiceError itemNotFound()
-{
-    return ServiceError::conflict(
-        u"SCRUM_ITEMS_ITEM_NOT_FOUND"_s, u"업무를 찾을 수 없어요. 목록을 새로 불러와 주세요."_s);
-}
-
 struct ScrumRow
 {
     qint64 id = 0;
@@ -102,18 +96,26 @@ std::optional<qint64> issueOf(const Request &request, qint64 projectId, const QS
     return issue->next() ? std::optional(issue->integer(0)) : std::nullopt;
 }
 
-QList<SavedItem> readSavedItems(const Request &request, const ScrumRow &scrum, const Input &input)
+// The scrum's current items: item id → its issue.
+using ExistingItems = QHash<qint64, std::optional<qint64>>;
+
+ExistingItems existingItems(const Request &request, qint64 scrumId)
+{
+    ExistingItems existing;
+    auto rows = request.db.prepare("SELECT id, issue_id FROM scrum_items WHERE scrum_id = ?1");
+    rows->bind(1, scrumId);
+    while (rows->next())
+        existing.insert(rows->integer(0), rows->optionalInteger(1));
+    return existing;
+}
+
+QList<SavedItem> readSavedItems(
+    const Request &request, const ScrumRow &scrum, const ExistingItems &existing, const Input &input)
 {
     const QList<Input> entries = input.objects(u"items"_s);
     if (entries.size() > maxItems)
         throw ServiceError::invalid(
             u"스크럼 하나에는 업무를 "_s + QString::number(maxItems) + u"개까지 둘 수 있어요."_s);
-
-    QHash<qint64, std::optional<qint64>> existing; // item id → its issue
-    auto rows = request.db.prepare("SELECT id, issue_id FROM scrum_items WHERE scrum_id = ?1");
-    rows->bind(1, scrum.id);
-    while (rows->next())
-        existing.insert(rows->integer(0), rows->optionalInteger(1));
 
     QList<SavedItem> items;
     QSet<qint64> seenIds;
@@ -122,7 +124,7 @@ QList<SavedItem> readSavedItems(const Request &request, const ScrumRow &scrum, c
         SavedItem item;
         item.id = entry.optionalId(u"id"_s);
         if (item.id && !existing.contains(*item.id))
-            throw itemNotFound();
+            throw ServiceError::itemNotFound();
         if (item.id && seenIds.contains(*item.id))
             throw ServiceError::invalid(u"같은 업무가 두 번 들어 있어요."_s);
         item.kind = entry.text(u"kind"_s);
@@ -165,25 +167,21 @@ void pauseForFaultTest()
     std::this_thread::sleep_for(std::chrono::milliseconds(pause.toLongLong()));
 }
 
-void writeItems(const Request &request, qint64 scrumId, const QList<SavedItem> &items)
+void writeItems(
+    const Request &request, qint64 scrumId, const ExistingItems &existing, const QList<SavedItem> &items)
 {
     // Rows that are not in the new list go; the rest are rewritten in the new order.
-    auto remove = request.db.prepare("DELETE FROM scrum_items WHERE scrum_id = ?1 AND id = ?2");
-    auto all = request.db.prepare("SELECT id FROM scrum_items WHERE scrum_id = ?1");
-    all->bind(1, scrumId);
     QSet<qint64> keep;
     for (const SavedItem &item : items) {
         if (item.id)
             keep.insert(*item.id);
     }
-    QList<qint64> doomed;
-    while (all->next()) {
-        if (!keep.contains(all->integer(0)))
-            doomed.append(all->integer(0));
-    }
-    for (const qint64 id : doomed) {
+    auto remove = request.db.prepare("DELETE FROM scrum_items WHERE scrum_id = ?1 AND id = ?2");
+    for (auto it = existing.cbegin(); it != existing.cend(); ++it) {
+        if (keep.contains(it.key()))
+            continue;
         remove->reset();
-        remove->bind(1, scrumId).bind(2, id).run();
+        remove->bind(1, scrumId).bind(2, it.key()).run();
     }
 
     auto update = request.db.prepare(
@@ -302,14 +300,14 @@ QByteArray check(const Request &request)
     const qint64 itemId = input.id(u"itemId"_s);
     const bool done = input.boolean(u"done"_s);
     if (!findScrum(request, scrumId))
-        throw itemNotFound();
+        throw ServiceError::itemNotFound();
     request.db.prepare("UPDATE scrum_items SET done = ?3 WHERE id = ?2 AND scrum_id = ?1")
         ->bind(1, scrumId)
         .bind(2, itemId)
         .bind(3, done)
         .run();
     if (request.db.changes() == 0)
-        throw itemNotFound();
+        throw ServiceError::itemNotFound();
     bumpRevision(request, scrumId);
     return Answer::bare(ScrumDocument::scrum(request.db, scrumId));
 }
@@ -327,8 +325,9 @@ QByteArray save(const Request &request)
                 u"다른 곳에서 업무 목록이 바뀌었어요. 새로 불러온 뒤 다시 시도해 주세요."_s);
         }
     }
-    const QList<SavedItem> items = readSavedItems(request, *scrum, input);
-    writeItems(request, scrum->id, items);
+    const ExistingItems existing = existingItems(request, scrum->id);
+    const QList<SavedItem> items = readSavedItems(request, *scrum, existing, input);
+    writeItems(request, scrum->id, existing, items);
     bumpRevision(request, scrum->id);
     return Answer::data(ScrumDocument::scrum(request.db, scrum->id));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "today/TodayBoard.h"
+
 #include <QByteArray>
 
 namespace tavolet::dovrik {
@@ -19,9 +21,9 @@ QByteArray create(const Request &request);
 QByteArray projects(const Request &request);
 
 /// Most items one scrum may hold.
-inline constexpr int maxItems = 50;
+inline constexpr int maxItems = TodayBoard::maxItemsPerScrum;
 /// Longest item text, in UTF-16 units.
-inline constexpr int maxTextLength = 500;
+inline constexpr int maxTextLength = TodayBoard::maxTextLength;
 
 /// Environment setting for fault tests: a save sleeps this many milliseconds halfway through
 /// writing its items, inside the transaction, after printing a line on standard error.

@@ -1,12 +1,11 @@
 #include "ServiceClock.h"
 
 #include "Database.h"
+#include "focus/FocusJSON.h"
 #include "today/KSTDate.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QRegularExpression>
-#include <QTimeZone>
 #include <chrono>
 
 namespace tavolet::dovrik::ServiceClock {
@@ -40,7 +39,7 @@ void resetOffset(const Database &db)
 
 QString iso(qint64 ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
+    return FocusJSON::formatISO8601(Instant(std::chrono::milliseconds(ms)));
 }
 
 QString kstDate(qint64 ms)

@@ -36,6 +36,12 @@ ServiceError ServiceError::unknownAction(const QString &words)
         404 };
 }
 
+ServiceError ServiceError::itemNotFound()
+{
+    return conflict(QStringLiteral("SCRUM_ITEMS_ITEM_NOT_FOUND"),
+        QStringLiteral("업무를 찾을 수 없어요. 목록을 새로 불러와 주세요."));
+}
+
 QByteArray ServiceError::toLine() const
 {
     const QJsonObject object { { QStringLiteral("apiCode"), apiCode }, { QStringLiteral("error"), message },

@@ -28,6 +28,8 @@ struct ServiceError
     static ServiceError internal(const QString &detail);
     static ServiceError loginRequired();
     static ServiceError unknownAction(const QString &words);
+    /// A scrum item that is not the member's or no longer exists.
+    static ServiceError itemNotFound();
 
     /// The one-line JSON object, with a trailing line feed.
     QByteArray toLine() const;
