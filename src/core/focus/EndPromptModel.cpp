@@ -1,5 +1,7 @@
 #include "focus/EndPromptModel.h"
 
+#include "focus/FocusMinutes.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -8,8 +10,7 @@ namespace tavolet {
 
 namespace {
 
-/// The longest plan a session may have, in minutes.
-constexpr qint64 planLimit = 600;
+constexpr qint64 planLimit = FocusMinutes::maximum;
 
 /// Whole steps of room the plan leaves below the limit. A plan far below zero leaves as much
 /// room as an empty one, and computing it must not overflow.
@@ -38,26 +39,19 @@ int EndPromptModel::cap(std::optional<qint64> plannedMinutes)
 
 int EndPromptModel::step(int minutes, int delta, std::optional<qint64> plannedMinutes)
 {
-    qint64 upper = maximumExtension;
-    if (plannedMinutes) {
-        const qint64 n = roomSteps(*plannedMinutes);
-        upper = n > 7 ? maximumExtension : n < 2 ? stepSize : n * stepSize;
-    }
+    // Even a plan with no room keeps the stepper on one step.
+    const qint64 upper = std::max(cap(plannedMinutes), stepSize);
     return int(std::min(wholeSteps(qint64(minutes) + delta), upper));
 }
 
 EndPromptExtension EndPromptModel::extension(int minutes, std::optional<qint64> plannedMinutes)
 {
-    qint64 c = maximumExtension;
-    if (plannedMinutes) {
-        const qint64 n = roomSteps(*plannedMinutes);
-        if (n == 0)
-            return { stepSize, false, false, false,
-                u"계획이 이미 %1분이라 더 늘릴 수 없어요. 최대 %2분이에요."_s.arg(*plannedMinutes)
-                    .arg(planLimit) };
-        if (n <= 7)
-            c = n * stepSize;
-    }
+    const qint64 c = cap(plannedMinutes);
+    if (c == 0)
+        return {
+            stepSize, false, false, false,
+            u"계획이 이미 %1분이라 더 늘릴 수 없어요. 최대 %2분이에요."_s.arg(*plannedMinutes).arg(planLimit)
+        };
     const qint64 e = wholeSteps(minutes);
     EndPromptExtension result;
     result.minutes = int(std::min(e, c));

@@ -32,7 +32,8 @@ std::optional<Notice> NoticeTracker::due(
     if (!chosen)
         return std::nullopt;
 
-    m_shownThrough = std::max(m_shownThrough.value_or(chosen->atWorkedSeconds), chosen->atWorkedSeconds);
+    // Only notices beyond the previous mark are candidates, so the mark only moves forward.
+    m_shownThrough = chosen->atWorkedSeconds;
     // Earlier notices that were skipped must never surface later.
     for (const Notice &notice : notices) {
         if (notice.atWorkedSeconds <= chosen->atWorkedSeconds)

@@ -1,5 +1,6 @@
 #include "menu/MenuModel.h"
 
+#include "focus/StatusFormatter.h"
 #include "focus/TimesUpState.h"
 #include "menu/FocusActions.h"
 
@@ -61,15 +62,13 @@ MenuEntry itemEntry(const FocusStatus::Item &item)
 Group breakGroup(const FocusStatus::Session &session)
 {
     const bool onBreak = session.activeBreak.has_value();
-    MenuEntry breaks { MenuEntry::Kind::submenu, u"휴식"_s, std::nullopt, !onBreak,
-        {
-            action(u"화장실"_s, MenuCommand::breakStart(u"restroom"_s)),
-            action(u"회의"_s, MenuCommand::breakStart(u"meeting"_s)),
-            action(u"산책"_s, MenuCommand::breakStart(u"walk"_s)),
-            action(u"기타…"_s, MenuCommand::askBreakMemo()),
-        },
-        std::nullopt };
-    Group group { breaks };
+    Group reasons;
+    for (const auto &[wire, label] : StatusFormatter::breakReasonLabels) {
+        // An "other" break asks for its memo before it starts.
+        reasons.append(wire == u"other"_s ? action(label + u'\u2026', MenuCommand::askBreakMemo())
+                                          : action(label, MenuCommand::breakStart(wire)));
+    }
+    Group group { { MenuEntry::Kind::submenu, u"휴식"_s, std::nullopt, !onBreak, reasons, std::nullopt } };
     if (onBreak)
         group.append(action(u"업무로 복귀"_s, MenuCommand::breakEnd()));
     return group;
