@@ -13,8 +13,8 @@ namespace tavolet::detail {
 template <typename ReadInner> auto decodeUnwrapping(const QByteArray &bytes, ReadInner &&readInner)
 {
     const JSONReader top = JSONReader::parseObject(bytes);
-    if (top.contains(u"data"))
-        return std::forward<ReadInner>(readInner)(top.requiredObject(u"data"));
+    if (top.contains(QLatin1StringView("data")))
+        return std::forward<ReadInner>(readInner)(top.requiredObject(QLatin1StringView("data")));
     return std::forward<ReadInner>(readInner)(top);
 }
 

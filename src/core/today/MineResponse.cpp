@@ -3,6 +3,8 @@
 #include "focus/JSONReader.h"
 #include "today/DecodeUnwrapping.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavolet {
 
 namespace {
@@ -10,34 +12,34 @@ namespace {
 MineResponse::Issue readIssue(const JSONReader &reader)
 {
     return {
-        reader.optionalString(u"identifier"),
-        reader.optionalString(u"name"),
-        reader.lenientString(u"priority"),
-        reader.lenientString(u"date"),
-        reader.lenientFlexibleID(u"assigneeId"),
+        reader.optionalString("identifier"_L1),
+        reader.optionalString("name"_L1),
+        reader.lenientString("priority"_L1),
+        reader.lenientString("date"_L1),
+        reader.lenientFlexibleID("assigneeId"_L1),
     };
 }
 
 MineResponse::Item readItem(const JSONReader &reader)
 {
     MineResponse::Item item;
-    item.id = reader.requiredFlexibleID(u"id");
-    item.kind = reader.requiredString(u"kind");
-    if (const auto issue = reader.optionalObject(u"issue"))
+    item.id = reader.requiredFlexibleID("id"_L1);
+    item.kind = reader.requiredString("kind"_L1);
+    if (const auto issue = reader.optionalObject("issue"_L1))
         item.issue = readIssue(*issue);
-    item.text = reader.optionalString(u"text").value_or(QString());
-    item.done = reader.optionalBool(u"done").value_or(false);
+    item.text = reader.optionalString("text"_L1).value_or(QString());
+    item.done = reader.optionalBool("done"_L1).value_or(false);
     return item;
 }
 
 MineResponse::Scrum readScrum(const JSONReader &reader)
 {
     MineResponse::Scrum scrum;
-    scrum.scrumId = reader.requiredFlexibleID(u"scrumId");
-    scrum.projectId = reader.decodeFlexibleIDIfPresent(u"projectId");
-    scrum.projectName = reader.optionalString(u"projectName");
-    scrum.revision = reader.decodeFlexibleIDIfPresent(u"revision");
-    scrum.items = reader.optionalList(u"items", readItem);
+    scrum.scrumId = reader.requiredFlexibleID("scrumId"_L1);
+    scrum.projectId = reader.decodeFlexibleIDIfPresent("projectId"_L1);
+    scrum.projectName = reader.optionalString("projectName"_L1);
+    scrum.revision = reader.decodeFlexibleIDIfPresent("revision"_L1);
+    scrum.items = reader.optionalList("items"_L1, readItem);
     return scrum;
 }
 
@@ -45,9 +47,9 @@ MineResponse readMine(const JSONReader &outer)
 {
     const JSONReader reader = outer.unwrappingData();
     MineResponse mine;
-    mine.date = reader.requiredString(u"date");
-    mine.scrums = reader.optionalList(u"scrums", readScrum);
-    mine.memberId = reader.lenientFlexibleID(u"memberId");
+    mine.date = reader.requiredString("date"_L1);
+    mine.scrums = reader.optionalList("scrums"_L1, readScrum);
+    mine.memberId = reader.lenientFlexibleID("memberId"_L1);
     return mine;
 }
 
@@ -58,19 +60,9 @@ MineResponse::Scrum MineResponse::Scrum::decodeList(const QByteArray &bytes)
     return detail::decodeUnwrapping(bytes, readScrum);
 }
 
-MineResponse::Scrum MineResponse::Scrum::fromJSON(const QJsonObject &object)
-{
-    return readScrum(JSONReader(object));
-}
-
 MineResponse MineResponse::decode(const QByteArray &bytes)
 {
     return readMine(JSONReader::parseObject(bytes));
-}
-
-MineResponse MineResponse::fromJSON(const QJsonObject &object)
-{
-    return readMine(JSONReader(object));
 }
 
 MineResponse MineResponse::empty()

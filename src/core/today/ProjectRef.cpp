@@ -3,6 +3,8 @@
 #include "focus/JSONReader.h"
 #include "today/DecodeUnwrapping.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavolet {
 
 namespace {
@@ -10,14 +12,14 @@ namespace {
 ProjectRef readProject(const JSONReader &reader)
 {
     return {
-        reader.requiredFlexibleID(u"id"),
-        reader.optionalString(u"name").value_or(QString()),
+        reader.requiredFlexibleID("id"_L1),
+        reader.optionalString("name"_L1).value_or(QString()),
     };
 }
 
 QList<ProjectRef> readRecords(const JSONReader &reader)
 {
-    return reader.optionalList(u"records", readProject);
+    return reader.optionalList("records"_L1, readProject);
 }
 
 } // namespace

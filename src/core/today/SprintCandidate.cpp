@@ -3,6 +3,8 @@
 #include "focus/JSONReader.h"
 #include "today/DecodeUnwrapping.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavolet {
 
 namespace {
@@ -10,17 +12,17 @@ namespace {
 SprintCandidate readCandidate(const JSONReader &reader)
 {
     return {
-        reader.optionalString(u"identifier").value_or(QString()),
-        reader.optionalString(u"name").value_or(QString()),
-        reader.lenientFlexibleID(u"assigneeId"),
-        reader.lenientString(u"priority"),
-        reader.lenientString(u"date"),
+        reader.optionalString("identifier"_L1).value_or(QString()),
+        reader.optionalString("name"_L1).value_or(QString()),
+        reader.lenientFlexibleID("assigneeId"_L1),
+        reader.lenientString("priority"_L1),
+        reader.lenientString("date"_L1),
     };
 }
 
 QList<SprintCandidate> readIssues(const JSONReader &reader)
 {
-    return reader.optionalList(u"issues", readCandidate);
+    return reader.optionalList("issues"_L1, readCandidate);
 }
 
 } // namespace
