@@ -32,9 +32,7 @@ bool isWorkHours(Instant date)
 
 bool allowsAutoPrompt(Instant now, const std::optional<QString> &suppressedDate)
 {
-    if (!isWorkHours(now))
-        return false;
-    return !suppressedDate || *suppressedDate != todayIfKnown(now);
+    return isWorkHours(now) && !isSuppressed(now, suppressedDate);
 }
 
 bool isSuppressed(Instant now, const std::optional<QString> &suppressedDate)

@@ -17,4 +17,10 @@ const BoardRow *BoardCard::row(const QString &itemId) const
     return it == rows.cend() ? nullptr : &*it;
 }
 
+bool BoardCard::carriesIssue(const QString &issueIdentifier) const
+{
+    return std::any_of(
+        rows.cbegin(), rows.cend(), [&](const BoardRow &r) { return r.issueIdentifier == issueIdentifier; });
+}
+
 } // namespace tavolet

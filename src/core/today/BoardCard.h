@@ -27,6 +27,8 @@ struct BoardCard
 
     /// The first row with this id, or null.
     const BoardRow *row(const QString &itemId) const;
+    /// Whether a row already stands for this sprint issue.
+    bool carriesIssue(const QString &issueIdentifier) const;
 
     friend bool operator==(const BoardCard &, const BoardCard &) = default;
 };

@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -103,9 +102,7 @@ std::optional<BoardCommand> TodayBoard::saveCommandAddingWhirlwind(const Card &c
 std::optional<BoardCommand> TodayBoard::saveCommandAddingSprint(
     const Card &card, const QString &issueIdentifier)
 {
-    const bool onCard = std::any_of(card.rows.cbegin(), card.rows.cend(),
-        [&](const Row &row) { return row.issueIdentifier == issueIdentifier; });
-    if (card.isFull() || issueIdentifier.isEmpty() || onCard)
+    if (card.isFull() || issueIdentifier.isEmpty() || card.carriesIssue(issueIdentifier))
         return std::nullopt;
     QJsonArray items = keepAll(card.rows);
     items.append(QJsonObject { { u"kind"_s, rawValue(Kind::sprint) },

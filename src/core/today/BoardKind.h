@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 namespace tavolet {
 
@@ -10,8 +9,5 @@ enum class BoardKind { sprint, whirlwind };
 
 /// The wire name of the kind ("sprint", "whirlwind").
 QString rawValue(BoardKind kind);
-
-/// The kind with this exact wire name; any other text has none.
-std::optional<BoardKind> boardKindFromRaw(const QString &raw);
 
 } // namespace tavolet

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -48,9 +47,6 @@ struct MineResponse
         /// object. Throws DecodingError.
         static Scrum decodeList(const QByteArray &bytes);
 
-        /// Reads one scrum object; throws DecodingError (a missing "scrumId" is "Missing id").
-        static Scrum fromJSON(const QJsonObject &object);
-
         friend bool operator==(const Scrum &, const Scrum &) = default;
     };
 
@@ -61,9 +57,6 @@ struct MineResponse
     /// Decodes the tool's output; a "data" key at the top level (at any depth) wraps the document.
     /// Throws DecodingError.
     static MineResponse decode(const QByteArray &bytes);
-
-    /// Reads an already parsed document, envelope included; throws DecodingError.
-    static MineResponse fromJSON(const QJsonObject &object);
 
     /// The board's starting point before the first read: empty date, no scrums, no member.
     static MineResponse empty();

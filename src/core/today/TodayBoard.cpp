@@ -22,8 +22,7 @@ BoardRow makeRow(const MineResponse::Item &item)
     row.kindAsRead = item.kind;
     row.kind = item.kind == sprintKind ? BoardKind::sprint : BoardKind::whirlwind;
 
-    const std::optional<MineResponse::Issue> issue
-        = row.kind == BoardKind::sprint ? item.issue : std::optional<MineResponse::Issue>();
+    const MineResponse::Issue *issue = row.kind == BoardKind::sprint && item.issue ? &*item.issue : nullptr;
     if (issue && issue->identifier && !issue->identifier->isEmpty()) {
         const QString &identifier = *issue->identifier;
         row.body = !item.text.isEmpty() ? item.text : issue->name.value_or(QString());
@@ -315,11 +314,7 @@ QList<SprintCandidate> TodayBoard::sprintChoices(const Card &card, const QList<S
 {
     QList<SprintCandidate> choices;
     for (const SprintCandidate &candidate : candidates) {
-        if (candidate.identifier.isEmpty())
-            continue;
-        const bool onCard = std::any_of(card.rows.cbegin(), card.rows.cend(),
-            [&](const Row &row) { return row.issueIdentifier == candidate.identifier; });
-        if (!onCard)
+        if (!candidate.identifier.isEmpty() && !card.carriesIssue(candidate.identifier))
             choices.append(candidate);
     }
     return choices;
