@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hud/CGSize.h"
+#include "geometry/CGSize.h"
 
 #include <QString>
 #include <functional>
