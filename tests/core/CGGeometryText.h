@@ -2,9 +2,9 @@
 
 // Readable failure messages and data-table support for the geometry types.
 
-#include "hud/CGPoint.h"
-#include "hud/CGRect.h"
-#include "hud/CGSize.h"
+#include "geometry/CGPoint.h"
+#include "geometry/CGRect.h"
+#include "geometry/CGSize.h"
 
 #include <QByteArray>
 #include <QMetaType>

@@ -58,4 +58,39 @@ void roundedShapeIfNoCompositor(QWidget *window, double radius)
     window->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
+void showOnAllDesktops(QWidget *window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window->windowHandle())
+        return;
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t sticky = atom(c, "_NET_WM_STATE_STICKY");
+    if (desktop == XCB_ATOM_NONE || state == XCB_ATOM_NONE || sticky == XCB_ATOM_NONE)
+        return;
+    constexpr uint32_t allDesktops = 0xFFFFFFFF;
+    // The property covers a window manager that reads it at map time; the messages one that
+    // only honours requests for mapped windows.
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto send = [&](xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2) {
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = id;
+        event.type = type;
+        event.data.data32[0] = d0;
+        event.data.data32[1] = d1;
+        event.data.data32[2] = d2;
+        event.data.data32[3] = 1; // a normal application asks
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char *>(&event));
+    };
+    constexpr uint32_t add = 1;
+    send(desktop, allDesktops, 1, 0);
+    send(state, add, sticky, 0);
+    xcb_flush(c);
+}
+
 } // namespace tavolet::X11Window

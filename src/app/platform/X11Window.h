@@ -13,6 +13,9 @@ bool hasCompositor();
 /// Without a compositor translucent corners would show black: clip the window to its rounded shape.
 void roundedShapeIfNoCompositor(QWidget *window, double radius);
 
+/// Puts a shown window on every virtual desktop (sticky), as a floating panel should be.
+void showOnAllDesktops(QWidget *window);
+
 } // namespace X11Window
 
 } // namespace tavolet

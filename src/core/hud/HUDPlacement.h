@@ -1,8 +1,8 @@
 #pragma once
 
-#include "hud/CGPoint.h"
-#include "hud/CGRect.h"
-#include "hud/CGSize.h"
+#include "geometry/CGPoint.h"
+#include "geometry/CGRect.h"
+#include "geometry/CGSize.h"
 
 #include <QList>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hud/CGRect.h"
-#include "hud/CGSize.h"
+#include "geometry/CGRect.h"
+#include "geometry/CGSize.h"
 
 namespace tavolet {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hud/CGPoint.h"
-#include "hud/CGSize.h"
+#include "geometry/CGPoint.h"
+#include "geometry/CGSize.h"
 
 #include <algorithm>
 
