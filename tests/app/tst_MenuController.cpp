@@ -3,6 +3,7 @@
 #include "menu/MenuController.h"
 #include "menu/MenuModel.h"
 #include "menu/StatusMenu.h"
+#include "panels/BreakPanelController.h"
 #include "platform/Defaults.h"
 #include "platform/MemoPrompt.h"
 #include "platform/StatusItem.h"
@@ -256,6 +257,40 @@ private Q_SLOTS:
         QCOMPARE(calls(),
             (QStringList {
                 u"focus extend --json-data {\"minutes\":30}"_qs, u"focus status --json-data {}"_qs }));
+    }
+
+    void breakCardFollowsTheStatusAndEndsTheBreak()
+    {
+        const QString onBreak = sessionJSON(60, 600,
+            uR"(,"activeBreak":{"id":"b7","reason":"meeting","startedAt":"2026-12-16T00:55:00Z"})"_qs);
+        answer(QStringLiteral("focus_status"), statusJSON(onBreak));
+        readOnce();
+        BreakPanelController *card = m_controller->breakPanel();
+        QCOMPARE(card->content()->headline, u"☕ 회의"_qs);
+        QCOMPARE(card->content()->elapsed, u"5:00"_qs);
+
+        answer(QStringLiteral("focus_break_end"), {},
+            errorJSON("INTERNAL", u"휴식을 끝내지 못했어요"_qs, 500), 1);
+        card->returnPressed();
+        QVERIFY(card->busy());
+        QTRY_VERIFY(!card->busy());
+        QCOMPARE(card->errorLine(), std::optional(u"휴식을 끝내지 못했어요"_qs));
+        QVERIFY(card->content()); // still on the break
+
+        answer(QStringLiteral("focus_break_end"), {});
+        answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
+        card->returnPressed();
+        QTRY_VERIFY(!card->busy());
+        QVERIFY(!card->errorLine());
+        QVERIFY(!card->content());
+        QCOMPARE(calls(QStringLiteral("focus break")).size(), 2);
+
+        answer(QStringLiteral("focus_status"), statusJSON(onBreak));
+        readOnce();
+        QVERIFY(card->content());
+        QFile::remove(toolPath()); // no tool, no status: the card goes
+        readOnce();
+        QVERIFY(!card->content());
     }
 
     void commandErrorOutlivesTheReadItJoined()

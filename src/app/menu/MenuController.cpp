@@ -6,7 +6,9 @@
 #include "focus/LoginItem.h"
 #include "focus/StatusFormatter.h"
 #include "hud/RingModel.h"
+#include "menu/BreakPanelHookup.h"
 #include "menu/MenuModel.h"
+#include "panels/BreakPanelController.h"
 #include "panels/OverlayController.h"
 #include "platform/Defaults.h"
 #include "platform/MemoPrompt.h"
@@ -31,6 +33,7 @@ MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDe
 {
     m_lastTick = now();
     m_overlay = new OverlayController(this);
+    m_breakPanel = new BreakPanelController(this);
     m_statusItem = new StatusItem(this);
     m_statusItem->setTitle(StatusFormatter::idleTitle);
 
@@ -39,6 +42,7 @@ MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDe
     connect(m_statusItem, &StatusItem::menuAboutToShow, this, &MenuController::rebuildMenu);
     connect(m_statusItem, &StatusItem::menuAboutToHide, this, [this] { m_actionError.reset(); });
     rebuildMenu();
+    BreakPanelHookup::attach(this, m_breakPanel);
 }
 
 MenuController::~MenuController() = default;

@@ -23,6 +23,7 @@ class QMenu;
 
 namespace tavolet {
 
+class BreakPanelController;
 class Defaults;
 class OverlayController;
 class StatusItem;
@@ -104,6 +105,7 @@ public:
     StatusMenu *statusMenu() const { return m_statusMenu; }
     QMenu *menu() const;
     OverlayController *overlay() const { return m_overlay; }
+    BreakPanelController *breakPanel() const { return m_breakPanel; }
     const std::shared_ptr<Defaults> &hudDefaults() const { return m_hudDefaults; }
 
 Q_SIGNALS:
@@ -131,6 +133,7 @@ private:
     MemoAsker m_askMemo;
     QString m_home;
     OverlayController *m_overlay = nullptr;
+    BreakPanelController *m_breakPanel = nullptr;
     StatusItem *m_statusItem = nullptr;
     StatusMenu *m_statusMenu = nullptr;
     QList<MenuCommand> m_commands;
