@@ -6,6 +6,7 @@
 #include "focus/LoginItem.h"
 #include "focus/StatusFormatter.h"
 #include "hud/RingModel.h"
+#include "menu/HUDHookup.h"
 #include "menu/MenuModel.h"
 #include "panels/OverlayController.h"
 #include "platform/Defaults.h"
@@ -73,6 +74,7 @@ MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDe
     menu->setToolTipsVisible(true);
     connect(m_statusItem, &StatusItem::menuAboutToShow, this, &MenuController::rebuildMenu);
     connect(m_statusItem, &StatusItem::menuAboutToHide, this, [this] { m_actionError.reset(); });
+    m_hud = new HUDHookup(this);
     rebuildMenu();
 }
 
@@ -301,6 +303,7 @@ void MenuController::insertSwitchesBefore(QAction *quit)
     suppress->setToolTip(suppressToolTip);
     connect(suppress, &QAction::triggered, this, &MenuController::toggleSuppressToday);
 
+    menu->insertAction(quit, m_hud->ringSwitch(menu));
     menu->insertAction(quit, loginItem);
     menu->insertAction(quit, suppress);
     menu->insertSeparator(quit);

@@ -24,6 +24,7 @@ class QMenu;
 namespace tavolet {
 
 class Defaults;
+class HUDHookup;
 class OverlayController;
 class StatusItem;
 class WakeObserver;
@@ -104,6 +105,7 @@ public:
     StatusItem *statusItem() const { return m_statusItem; }
     QMenu *menu() const;
     OverlayController *overlay() const { return m_overlay; }
+    HUDHookup *hud() const { return m_hud; }
     const std::shared_ptr<Defaults> &hudDefaults() const { return m_hudDefaults; }
 
 Q_SIGNALS:
@@ -132,6 +134,7 @@ private:
     MemoAsker m_askMemo;
     QString m_home;
     OverlayController *m_overlay = nullptr;
+    HUDHookup *m_hud = nullptr;
     StatusItem *m_statusItem = nullptr;
     QList<MenuCommand> m_commands;
     std::optional<FocusStatus> m_status;

@@ -46,6 +46,11 @@ std::optional<QString> Defaults::string(const QString &key) const
     return stored.toString();
 }
 
+QVariant Defaults::value(const QString &key) const
+{
+    return m_settings->value(key);
+}
+
 bool Defaults::contains(const QString &key) const
 {
     return m_settings->contains(key);

@@ -23,6 +23,8 @@ public:
     static std::shared_ptr<Defaults> suite(const QString &suffix);
 
     std::optional<QString> string(const QString &key) const;
+    /// The stored value as the store returns it (invalid when missing).
+    QVariant value(const QString &key) const;
     bool contains(const QString &key) const;
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
