@@ -179,6 +179,19 @@ void HUDView::showChildren(const HUDButton &button, HUDActionButton *anchor)
     m_menuChildren = button.children;
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The popover is always dark; so is its pop-up.
+    QPalette dark = menu->palette();
+    dark.setColor(QPalette::Window, QColor(0x2a, 0x2a, 0x2c));
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2c));
+    dark.setColor(QPalette::WindowText, HUDColours::buttonTitle);
+    dark.setColor(QPalette::Text, HUDColours::buttonTitle);
+    dark.setColor(QPalette::ButtonText, HUDColours::buttonTitle);
+    dark.setColor(QPalette::Highlight, HUDColours::accent);
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Disabled, QPalette::Text, HUDColours::secondary);
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, HUDColours::secondary);
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, HUDColours::secondary);
+    menu->setPalette(dark);
     for (int i = 0; i < m_menuChildren.size(); ++i) {
         QAction *item = menu->addAction(m_menuChildren.at(i).title);
         item->setEnabled(m_menuChildren.at(i).isEnabled);
