@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "cli/CLIRunner.h"
+#include "menu/HUDHookup.h"
 #include "menu/MenuController.h"
 
 #include <QProcessEnvironment>
@@ -24,7 +25,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
     m_menuController = new MenuController(runner, m_hudDefaults, this);
     m_menuController->start();
-    // The launch windows (today window, end prompt, HUD popover) attach here once those exist.
+    if (m_openAtLaunch == LaunchWindow::popover)
+        m_menuController->hud()->showRingPopover();
+    // The launch windows of the today window and the end prompt attach here once those exist.
 }
 
 void AppDelegate::applicationWillTerminate()

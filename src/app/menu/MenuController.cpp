@@ -7,6 +7,7 @@
 #include "focus/StatusFormatter.h"
 #include "hud/RingModel.h"
 #include "menu/BreakPanelHookup.h"
+#include "menu/HUDHookup.h"
 #include "menu/MenuModel.h"
 #include "panels/BreakPanelController.h"
 #include "panels/OverlayController.h"
@@ -41,6 +42,7 @@ MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDe
     connect(m_statusMenu, &StatusMenu::itemSelected, this, &MenuController::menuItemSelected);
     connect(m_statusItem, &StatusItem::menuAboutToShow, this, &MenuController::rebuildMenu);
     connect(m_statusItem, &StatusItem::menuAboutToHide, this, [this] { m_actionError.reset(); });
+    m_hud = new HUDHookup(this);
     rebuildMenu();
     BreakPanelHookup::attach(this, m_breakPanel);
 }
@@ -192,6 +194,7 @@ QList<StatusMenu::Switch> MenuController::switches()
 {
     QPointer<MenuController> self(this);
     return {
+        m_hud->ringSwitch(),
         { LoginItem::title, QFileInfo::exists(autostartEntryPath()), !m_loginItemBusy && !m_cliMissing,
             loginItemToolTip,
             [self] {

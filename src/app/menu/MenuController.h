@@ -25,6 +25,7 @@ namespace tavolet {
 
 class BreakPanelController;
 class Defaults;
+class HUDHookup;
 class OverlayController;
 class StatusItem;
 class WakeObserver;
@@ -106,6 +107,7 @@ public:
     QMenu *menu() const;
     OverlayController *overlay() const { return m_overlay; }
     BreakPanelController *breakPanel() const { return m_breakPanel; }
+    HUDHookup *hud() const { return m_hud; }
     const std::shared_ptr<Defaults> &hudDefaults() const { return m_hudDefaults; }
 
 Q_SIGNALS:
@@ -134,6 +136,7 @@ private:
     QString m_home;
     OverlayController *m_overlay = nullptr;
     BreakPanelController *m_breakPanel = nullptr;
+    HUDHookup *m_hud = nullptr;
     StatusItem *m_statusItem = nullptr;
     StatusMenu *m_statusMenu = nullptr;
     QList<MenuCommand> m_commands;
