@@ -24,7 +24,14 @@ void AppDelegate::applicationDidFinishLaunching()
 
     m_menuController = new MenuController(runner, m_hudDefaults, this);
     m_menuController->start();
-    // The launch windows (today window, end prompt, HUD popover) attach here once those exist.
+    if (m_openAtLaunch)
+        openLaunchWindow(*m_openAtLaunch);
+}
+
+void AppDelegate::openLaunchWindow(LaunchWindow window)
+{
+    // The today window, the end prompt and the HUD popover attach to this signal.
+    Q_EMIT launchWindowRequested(window);
 }
 
 void AppDelegate::applicationWillTerminate()
