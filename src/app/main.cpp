@@ -4,6 +4,7 @@
 #include "panels/OverlayController.h"
 #include "platform/Appearance.h"
 #include "platform/Defaults.h"
+#include "platform/DesktopColorScheme.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 
@@ -47,8 +48,8 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(ApplicationIdentifier);
     // An accessory: no main window, and closing a panel never ends the process.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (options.appearance)
-        Appearance::apply(*options.appearance == LaunchOptions::Appearance::dark);
+    // Without "--appearance" the desktop's preference counts, light until it is known.
+    Appearance::apply(options.appearance == LaunchOptions::Appearance::dark);
 
     if (options.overlayDemo == LaunchOptions::OverlayDemo::show) {
         OverlayController overlay;
@@ -60,6 +61,12 @@ int main(int argc, char *argv[])
     SingleInstance instance;
     if (!instance.claim(arguments.mid(1)))
         return 0;
+
+    std::unique_ptr<DesktopColorScheme> scheme;
+    if (!options.appearance) {
+        scheme = std::make_unique<DesktopColorScheme>();
+        QObject::connect(scheme.get(), &DesktopColorScheme::changed, &app, &Appearance::apply);
+    }
 
     std::shared_ptr<Defaults> hudDefaults = Defaults::standard();
     if (options.hudDemo) {
