@@ -25,9 +25,16 @@ void AppDelegate::applicationDidFinishLaunching()
 
     m_menuController = new MenuController(runner, m_hudDefaults, this);
     m_menuController->start();
-    if (m_openAtLaunch == LaunchWindow::popover)
+    if (m_openAtLaunch)
+        openLaunchWindow(*m_openAtLaunch);
+}
+
+void AppDelegate::openLaunchWindow(LaunchWindow window)
+{
+    if (window == LaunchWindow::popover && m_menuController)
         m_menuController->hud()->showRingPopover();
-    // The launch windows of the today window and the end prompt attach here once those exist.
+    // The today window and the end prompt attach to this signal.
+    Q_EMIT launchWindowRequested(window);
 }
 
 void AppDelegate::applicationWillTerminate()

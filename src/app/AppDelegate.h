@@ -26,8 +26,13 @@ public:
 
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
+    /// Opens a window asked for at launch, or handed over by a later launch.
+    void openLaunchWindow(LaunchWindow window);
 
     MenuController *menuController() const { return m_menuController; }
+
+Q_SIGNALS:
+    void launchWindowRequested(tavolet::LaunchWindow window);
 
 private:
     std::optional<LaunchWindow> m_openAtLaunch;

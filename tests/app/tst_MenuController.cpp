@@ -198,15 +198,18 @@ private Q_SLOTS:
 
     void missingToolDropsStatusAndShowsWarning()
     {
+        QCOMPARE(m_controller->statusItem()->glyph(), std::optional(TrayGlyph {})); // nothing read yet
         answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
         readOnce();
         QVERIFY(m_controller->status()->session);
+        QCOMPARE(m_controller->statusItem()->glyph()->shape, TrayGlyph::Shape::working);
 
         QFile::remove(toolPath()); // the cached path fails to launch: the tool is gone
         readOnce();
         QVERIFY(m_controller->cliMissing());
         QVERIFY(!m_controller->status());
         QCOMPARE(m_controller->statusItem()->title(), StatusFormatter::cliMissingTitle);
+        QCOMPARE(m_controller->statusItem()->glyph()->shape, TrayGlyph::Shape::warning);
         QCOMPARE(menuLines().first(), u"⚠︎ dovrik CLI를 찾을 수 없어요 (off)"_qs);
         QVERIFY(!menuLines().contains(u"로그인 시 자동 실행 [ ]"_qs)); // needs the tool: disabled
     }
@@ -240,11 +243,14 @@ private Q_SLOTS:
         QVERIFY(m_controller->lastReadFailed());
         QCOMPARE(menuLines().first(), u"⚠︎ "_qs + line + u" (off)"_qs);
         QVERIFY(m_controller->statusItem()->title().startsWith(u"●"_qs));
+        QCOMPARE(m_controller->statusItem()->glyph()->shape, TrayGlyph::Shape::working);
+        QVERIFY(m_controller->statusItem()->glyph()->errorMark);
 
         answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 610)));
         readOnce();
         QVERIFY(!m_controller->errorLine());
         QVERIFY(!m_controller->lastReadFailed());
+        QVERIFY(!m_controller->statusItem()->glyph()->errorMark);
     }
 
     void conflictShowsNothingAndReadsAgain()

@@ -37,6 +37,7 @@ MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDe
     m_breakPanel = new BreakPanelController(this);
     m_statusItem = new StatusItem(this);
     m_statusItem->setTitle(StatusFormatter::idleTitle);
+    m_statusItem->setGlyph(TrayGlyph {});
 
     m_statusMenu = new StatusMenu(m_statusItem->menu(), this);
     connect(m_statusMenu, &StatusMenu::itemSelected, this, &MenuController::menuItemSelected);
@@ -141,6 +142,7 @@ QCoro::Task<> MenuController::readStatusOnce()
         m_errorLine = readFailedText;
         m_lastReadFailed = true;
     }
+    m_firstReadDone = true;
     updateTitle(now());
     rebuildMenu();
 }
@@ -180,7 +182,11 @@ void MenuController::updateTitle(Instant at)
         m_statusItem->setTitle(title);
     m_statusMenu->setHeader(title);
     const bool warning = m_cliMissing || (!shown && m_errorLine.has_value());
-    m_statusItem->setGlyph(RingModel::display(shown, title, at, m_auth.isSignedOut()), warning);
+    // Until the first read has answered, nothing is known: "recording off" would be a claim.
+    m_statusItem->setGlyph(m_firstReadDone
+            ? TrayGlyph::from(
+                RingModel::display(shown, title, at, m_auth.isSignedOut()), warning, m_errorLine.has_value())
+            : TrayGlyph {});
     Q_EMIT titleUpdated(title, at);
 }
 

@@ -146,6 +146,7 @@ private:
     std::optional<HUDActionError> m_hudActionError;
     bool m_cliMissing = false;
     bool m_lastReadFailed = false;
+    bool m_firstReadDone = false;
     AuthState m_auth;
     std::shared_ptr<CLICancellation> m_loginCancellation;
     NoticeTracker m_tracker;
