@@ -71,6 +71,8 @@ private Q_SLOTS:
         environment.insert(u"FAKE_DOVRIK_DIR"_qs, fake);
         environment.insert(u"XDG_CONFIG_HOME"_qs, dir.filePath(u"config"_qs));
         environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+        // No system bus at all (no sleep and wake notices): start-up is the same.
+        environment.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_qs, u"unix:path="_qs + dir.filePath(u"no-bus"_qs));
         app.setProcessEnvironment(environment);
         if (hostileLaunch) {
             app.setChildProcessModifier([] {
