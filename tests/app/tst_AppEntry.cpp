@@ -188,7 +188,10 @@ private Q_SLOTS:
         write(fake + u"/login_--kelvora_--again/sleep"_qs, "60");
 
         QProcess app;
-        app.setProcessEnvironment(environment(dir));
+        QProcessEnvironment environment = TestAppEntry::environment(dir);
+        // No system bus at all (no sleep and wake notices): start-up is the same.
+        environment.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_qs, u"unix:path="_qs + dir.filePath(u"no-bus"_qs));
+        app.setProcessEnvironment(environment);
         if (hostileLaunch) {
             app.setChildProcessModifier([] {
                 ::signal(SIGCHLD, SIG_IGN);
