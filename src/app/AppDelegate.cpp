@@ -3,8 +3,10 @@
 #include "cli/CLIRunner.h"
 #include "menu/HUDHookup.h"
 #include "menu/MenuController.h"
+#include "menu/TodayHookup.h"
 
 #include <QProcessEnvironment>
+#include <QTimer>
 
 namespace tavolet {
 
@@ -31,10 +33,25 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::openLaunchWindow(LaunchWindow window)
 {
-    if (window == LaunchWindow::popover && m_menuController)
+    if (!m_menuController)
+        return;
+    switch (window) {
+    case LaunchWindow::popover:
         m_menuController->hud()->showRingPopover();
-    // The today window and the end prompt attach to this signal.
-    Q_EMIT launchWindowRequested(window);
+        break;
+    case LaunchWindow::picker:
+        m_menuController->today()->openPicker();
+        break;
+    case LaunchWindow::timesUp: {
+        // After this launch step has returned, like any other main-thread task.
+        QPointer<MenuController> menu = m_menuController;
+        QTimer::singleShot(0, this, [menu] {
+            if (menu)
+                auto task = menu->today()->showTimesUp();
+        });
+        break;
+    }
+    }
 }
 
 void AppDelegate::applicationWillTerminate()

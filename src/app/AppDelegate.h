@@ -31,9 +31,6 @@ public:
 
     MenuController *menuController() const { return m_menuController; }
 
-Q_SIGNALS:
-    void launchWindowRequested(tavolet::LaunchWindow window);
-
 private:
     std::optional<LaunchWindow> m_openAtLaunch;
     std::shared_ptr<Defaults> m_hudDefaults;

@@ -10,6 +10,7 @@
 #include "menu/HUDHookup.h"
 #include "menu/MenuModel.h"
 #include "panels/BreakPanelController.h"
+#include "menu/TodayHookup.h"
 #include "panels/OverlayController.h"
 #include "platform/Defaults.h"
 #include "platform/MemoPrompt.h"
@@ -46,6 +47,7 @@ MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDe
     m_hud = new HUDHookup(this);
     rebuildMenu();
     BreakPanelHookup::attach(this, m_breakPanel);
+    m_today = new TodayHookup(this, m_runner, m_hudDefaults, [this] { return now(); });
 }
 
 MenuController::~MenuController() = default;
@@ -104,6 +106,7 @@ QCoro::Task<> MenuController::readAfterChange()
 QCoro::Task<> MenuController::readStatusOnce()
 {
     QPointer<MenuController> self(this);
+    const std::optional<FocusStatus> previous = m_status;
     std::optional<CLIError> toolError;
     bool otherError = false;
     std::optional<FocusStatus> fresh;
@@ -127,6 +130,7 @@ QCoro::Task<> MenuController::readStatusOnce()
         m_lastReadFailed = false;
         m_cliMissing = false;
         m_auth.observeSuccess();
+        m_today->statusRead(previous);
     } else if (toolError) {
         m_cliMissing = *toolError == CLIError::notFound();
         if (m_cliMissing)
@@ -143,8 +147,10 @@ QCoro::Task<> MenuController::readStatusOnce()
         m_lastReadFailed = true;
     }
     m_firstReadDone = true;
+    m_today->updateActivity();
     updateTitle(now());
     rebuildMenu();
+    m_today->promptIfIdle();
 }
 
 void MenuController::tick()
@@ -156,7 +162,7 @@ void MenuController::tick()
     if (shown && shown->session && worked) {
         m_tracker.sync(shown->session->id);
         if (const auto notice = m_tracker.due(*worked, shown->session->notices, at, m_lastTick))
-            m_overlay->show(notice->message);
+            m_today->noticeDue(*notice, *shown->session);
     } else if (m_status) {
         m_tracker.sync(std::nullopt);
     }

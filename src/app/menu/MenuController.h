@@ -28,6 +28,7 @@ class Defaults;
 class HUDHookup;
 class OverlayController;
 class StatusItem;
+class TodayHookup;
 class WakeObserver;
 
 /// The hub of the application: reads the focus status (on start, every 20 s, on wake and after
@@ -109,6 +110,7 @@ public:
     BreakPanelController *breakPanel() const { return m_breakPanel; }
     HUDHookup *hud() const { return m_hud; }
     const std::shared_ptr<Defaults> &hudDefaults() const { return m_hudDefaults; }
+    TodayHookup *today() const { return m_today; }
 
 Q_SIGNALS:
     /// After every title computation (every second and after every change), for the floating views.
@@ -157,6 +159,7 @@ private:
     QTimer m_tickTimer;
     QTimer m_readTimer;
     std::unique_ptr<WakeObserver> m_wakeObserver;
+    TodayHookup *m_today = nullptr;
 };
 
 } // namespace tavolet
