@@ -162,7 +162,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(cardsShownOnEveryScreen(), 10000);
         QCOMPARE(card()->content()->headline, u"☕ 회의"_qs);
         QTRY_VERIFY_WITH_TIMEOUT(
-            drawnCentred(u"break-card-two-monitors"_qs, { 0, 1 }, BreakPanelView::size), 5000);
+            drawnCentred(u"break-card-two-monitors"_qs, { 0, 1 }, BreakPanelView::cardSize), 5000);
         const QImage image = shot(u"break-card-two-monitors"_qs);
         for (int i = 0; i < 2; ++i) {
             const BreakReturnButton *button = card()->panels().at(i).view->button();
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(m_display->removeRightMonitor());
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::screens().size(), 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(cardsShownOnEveryScreen(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(drawnCentred(u"break-card-one-monitor"_qs, { 0 }, BreakPanelView::size)
+        QTRY_VERIFY_WITH_TIMEOUT(drawnCentred(u"break-card-one-monitor"_qs, { 0 }, BreakPanelView::cardSize)
                 && isBackground(shot(u"break-card-one-monitor"_qs).pixelColor(1280 + 640, 400)),
             5000);
 
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::screens().size(), 2, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(cardsShownOnEveryScreen(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(
-            drawnCentred(u"break-card-replugged"_qs, { 0, 1 }, BreakPanelView::size), 5000);
+            drawnCentred(u"break-card-replugged"_qs, { 0, 1 }, BreakPanelView::cardSize), 5000);
     }
 
     void returnButtonEndsTheBreakWithoutTakingTheFocus()

@@ -51,7 +51,7 @@ QString shownOnOneLine(const QString &text, const QLabel *label, int maxWidth)
 BreakPanelView::BreakPanelView(QWidget *parent)
     : QWidget(parent)
 {
-    setFixedSize(size);
+    setFixedSize(cardSize);
     setFocusPolicy(Qt::NoFocus);
 
     m_headline = makeLabel(systemFont(34, QFont::DemiBold), Qt::white, this);
