@@ -217,11 +217,9 @@ private:
 
     Instant now() const { return m_clock(); }
 
-    QCoro::Task<> runLoad();
     QCoro::Task<Cards> readCards();
     QCoro::Task<MineResponse> readMine();
     QCoro::Task<QList<ProjectRef>> readProjects();
-    QCoro::Task<QByteArray> readAutofill(QString today);
     QCoro::Task<> loadCandidates(std::optional<QString> only);
     void failLoad(const std::exception_ptr &error);
     void updateRecommendation(bool sessionActive);
@@ -237,6 +235,9 @@ private:
     QCoro::Task<StartOutcome> startSession(TodayBoard copy, int minutes);
 
     // Setters that publish a change only when the value differs.
+    template <typename T>
+    void assign(T &field, const T &value, void (TodayViewModel::*changed)(), bool derived);
+    void changeBoard(const std::function<void(TodayBoard &)> &change);
     void setPhase(Phase phase);
     void setBoard(const TodayBoard &board);
     void setTimesUp(const std::optional<TimesUpState> &timesUp);
