@@ -11,7 +11,7 @@
 #include "today/TodayTextField.h"
 #include "today/TodayViewModel.h"
 
-#include <QFrame>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -200,7 +200,16 @@ void CardView::displayFooter()
                                           : QStringLiteral("이번 스프린트에서 고를 업무가 없어요."));
     const QString draft = m_model->draft(m_card.scrumId);
     m_draftField->showText(draft);
+    if (busy && m_draftField->isEnabled() && m_draftField->hasFocus())
+        m_returnFocus = true; // disabling the field hands the focus on; it comes back afterwards
     m_draftField->setEnabled(!busy);
+    if (!busy && m_returnFocus) {
+        m_returnFocus = false;
+        // Unless the user went on typing in another field meanwhile.
+        QWidget *now = QApplication::focusWidget();
+        if (!qobject_cast<QLineEdit *>(now) && (!now || now->window() == window()))
+            m_draftField->setFocus(Qt::OtherFocusReason);
+    }
     m_addButton->setEnabled(!busy && !draft.trimmed().isEmpty());
 }
 

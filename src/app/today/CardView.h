@@ -60,6 +60,7 @@ private:
     QPointer<TodayViewModel> m_model;
     BoardCard m_card;
     bool m_shownOnce = false;
+    bool m_returnFocus = false;
 
     ElidedLabel *m_name;
     Spinner *m_spinner;

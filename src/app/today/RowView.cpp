@@ -368,7 +368,9 @@ void RowView::paintEvent(QPaintEvent *)
         = std::max(0, right - x - (m_state.recommended ? recommendedSize.width() + labelGap : 0));
     const QFont font = titleFont(m_row.done);
     const QFontMetrics metrics(font);
-    const QString title = metrics.elidedText(m_row.title, Qt::ElideRight, titleRoom);
+    // Beside the identifier the title's own copy of it would only repeat it: show the body.
+    const QString full = m_row.issueIdentifier ? m_row.body : m_row.title;
+    const QString title = metrics.elidedText(full, Qt::ElideRight, titleRoom);
     const int titleWidth = metrics.horizontalAdvance(title);
     painter.setFont(font);
     painter.setPen(m_row.done ? muted : pal.color(QPalette::WindowText));

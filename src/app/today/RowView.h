@@ -59,6 +59,8 @@ public:
     TodayTextField *editorField() const;
     /// The hover action buttons (null until first shown).
     QWidget *actions() const { return m_actions; }
+    /// Where the identifier and title were last painted.
+    QRect labelRect() const { return m_labelRect; }
 
     // The row's intents, shared by the mouse, the hover buttons and assistive technology.
     void toggleSelection();
