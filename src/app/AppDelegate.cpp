@@ -2,8 +2,10 @@
 
 #include "cli/CLIRunner.h"
 #include "menu/MenuController.h"
+#include "menu/TodayHookup.h"
 
 #include <QProcessEnvironment>
+#include <QTimer>
 
 namespace tavolet {
 
@@ -24,7 +26,22 @@ void AppDelegate::applicationDidFinishLaunching()
 
     m_menuController = new MenuController(runner, m_hudDefaults, this);
     m_menuController->start();
-    // The launch windows (today window, end prompt, HUD popover) attach here once those exist.
+    openLaunchWindow();
+}
+
+void AppDelegate::openLaunchWindow()
+{
+    if (m_openAtLaunch == LaunchWindow::picker) {
+        m_menuController->today()->openPicker();
+    } else if (m_openAtLaunch == LaunchWindow::timesUp) {
+        // After this launch step has returned, like any other main-thread task.
+        QPointer<MenuController> menu = m_menuController;
+        QTimer::singleShot(0, this, [menu] {
+            if (menu)
+                auto task = menu->today()->showTimesUp();
+        });
+    }
+    // The HUD popover attaches here once it exists.
 }
 
 void AppDelegate::applicationWillTerminate()

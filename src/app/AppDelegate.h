@@ -30,6 +30,8 @@ public:
     MenuController *menuController() const { return m_menuController; }
 
 private:
+    void openLaunchWindow();
+
     std::optional<LaunchWindow> m_openAtLaunch;
     std::shared_ptr<Defaults> m_hudDefaults;
     QPointer<MenuController> m_menuController;

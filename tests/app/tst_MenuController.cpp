@@ -152,6 +152,8 @@ private Q_SLOTS:
 
     void twoRefreshesDuringAReadGiveExactlyOneMoreRead()
     {
+        // A session runs, so the today window does not open by itself and read too.
+        answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
         mark(QStringLiteral("focus_status"), QStringLiteral("gate"));
         m_controller->refresh();
         QTRY_COMPARE(calls().size(), 1);

@@ -14,14 +14,6 @@ using namespace tavolet;
 
 namespace {
 
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(TAVOLET_TEST_DATA_DIR "/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return file.readAll();
-}
-
 QByteArray statusJSON(const QString &session = QStringLiteral("null"), bool enabled = true)
 {
     return QStringLiteral(R"({"enabled":%1,"serverNow":"2026-03-05T01:00:00Z","session":%2})")
@@ -113,9 +105,9 @@ private Q_SLOTS:
         // Autofill already ran today unless a test says otherwise.
         m_defaults->setValue(AutofillPolicy::lastDateKey, QStringLiteral("2026-03-05"));
         m_tool->answer(statusKey, statusJSON());
-        m_tool->answer(mineKey, fixture("today-mine.json"));
-        m_tool->answer(QStringLiteral("projects_list_--all"), fixture("today-projects.json"));
-        m_tool->answer(QStringLiteral("scrums_items_candidates"), fixture("today-candidates.json"));
+        m_tool->answer(mineKey, FakeTool::fixture("today-mine.json"));
+        m_tool->answer(QStringLiteral("projects_list_--all"), FakeTool::fixture("today-projects.json"));
+        m_tool->answer(QStringLiteral("scrums_items_candidates"), FakeTool::fixture("today-candidates.json"));
         m_started = m_conflicts = m_extended = 0;
         makeModel();
     }
@@ -218,9 +210,10 @@ private Q_SLOTS:
     void recordingOffShowsTheDisabledScreenAndEnableReloads()
     {
         m_tool->answer(statusKey, statusJSON(u"null"_qs, false));
+        m_defaults->remove(AutofillPolicy::lastDateKey);
         load();
         QCOMPARE(m_model->phase(), TodayViewModel::Phase::disabled);
-        QVERIFY(m_tool->calls(u"scrums"_qs).isEmpty());
+        QVERIFY(m_tool->calls(u"scrums"_qs).isEmpty()); // autofill waits for recording to be on
 
         m_tool->fail(QStringLiteral("focus_settings_set"), u"INTERNAL"_qs, u"못 켰어요"_qs, 500);
         QCoro::waitFor(m_model->enable());
@@ -485,7 +478,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("err");
         QTest::addColumn<bool>("unavailable");
         QTest::addColumn<int>("autofillsAfterTwoLoads");
-        QTest::addRow("prepared") << fixture("today-autofill.json") << QByteArray() << false << 1;
+        QTest::addRow("prepared") << FakeTool::fixture("today-autofill.json") << QByteArray() << false << 1;
         QTest::addRow("no such action")
             << QByteArray() << QByteArray(R"({"apiCode":"ACTION_NOT_FOUND","error":"x","status":404})")
             << true << 1;
@@ -520,7 +513,7 @@ private Q_SLOTS:
     {
         m_defaults->remove(AutofillPolicy::lastDateKey);
         m_tool->gate(autofillKey);
-        m_tool->answer(autofillKey, fixture("today-autofill.json"));
+        m_tool->answer(autofillKey, FakeTool::fixture("today-autofill.json"));
         auto first = m_model->load();
         QTRY_COMPARE(m_tool->calls(u"scrums items autofill"_qs).size(), 1);
         auto second = m_model->load();
@@ -545,7 +538,7 @@ private Q_SLOTS:
         QFETCH(bool, userOpened);
         m_defaults->remove(AutofillPolicy::lastDateKey);
         m_now = KSTClock::kst(QStringLiteral("2026-03-07T10:00")); // Saturday
-        m_tool->answer(autofillKey, fixture("today-autofill.json"));
+        m_tool->answer(autofillKey, FakeTool::fixture("today-autofill.json"));
         m_model->setUserOpened(userOpened);
         load();
         QCOMPARE(m_tool->calls(u"scrums items autofill"_qs).size(), userOpened ? 1 : 0);

@@ -22,6 +22,15 @@ public:
         QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    /// The bytes of a file in tests/data.
+    static QByteArray fixture(const char *name)
+    {
+        QFile file(QStringLiteral(TAVOLET_TEST_DATA_DIR "/") + QLatin1String(name));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("missing fixture %s", name);
+        return file.readAll();
+    }
+
     bool isValid() const { return m_root.isValid() && QFile::exists(path()); }
     QString path() const { return m_root.filePath(QStringLiteral("dovrik")); }
     QString dir() const { return m_root.filePath(QStringLiteral("fake")); }

@@ -7,6 +7,7 @@
 #include "focus/StatusFormatter.h"
 #include "hud/RingModel.h"
 #include "menu/MenuModel.h"
+#include "menu/TodayHookup.h"
 #include "panels/OverlayController.h"
 #include "platform/Defaults.h"
 #include "platform/MemoPrompt.h"
@@ -74,6 +75,7 @@ MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDe
     connect(m_statusItem, &StatusItem::menuAboutToShow, this, &MenuController::rebuildMenu);
     connect(m_statusItem, &StatusItem::menuAboutToHide, this, [this] { m_actionError.reset(); });
     rebuildMenu();
+    m_today = new TodayHookup(this, m_runner, m_hudDefaults, [this] { return now(); });
 }
 
 MenuController::~MenuController() = default;
@@ -132,6 +134,7 @@ QCoro::Task<> MenuController::readAfterChange()
 QCoro::Task<> MenuController::readStatusOnce()
 {
     QPointer<MenuController> self(this);
+    const std::optional<FocusStatus> previous = m_status;
     std::optional<CLIError> toolError;
     bool otherError = false;
     std::optional<FocusStatus> fresh;
@@ -155,6 +158,7 @@ QCoro::Task<> MenuController::readStatusOnce()
         m_lastReadFailed = false;
         m_cliMissing = false;
         m_auth.observeSuccess();
+        m_today->statusRead(previous);
     } else if (toolError) {
         m_cliMissing = *toolError == CLIError::notFound();
         if (m_cliMissing)
@@ -170,8 +174,10 @@ QCoro::Task<> MenuController::readStatusOnce()
         m_errorLine = readFailedText;
         m_lastReadFailed = true;
     }
+    m_today->updateActivity();
     updateTitle(now());
     rebuildMenu();
+    m_today->promptIfIdle();
 }
 
 void MenuController::tick()
@@ -183,7 +189,7 @@ void MenuController::tick()
     if (shown && shown->session && worked) {
         m_tracker.sync(shown->session->id);
         if (const auto notice = m_tracker.due(*worked, shown->session->notices, at, m_lastTick))
-            m_overlay->show(notice->message);
+            m_today->noticeDue(*notice, *shown->session);
     } else if (m_status) {
         m_tracker.sync(std::nullopt);
     }

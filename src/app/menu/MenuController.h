@@ -26,6 +26,7 @@ namespace tavolet {
 class Defaults;
 class OverlayController;
 class StatusItem;
+class TodayHookup;
 class WakeObserver;
 
 /// The hub of the application: reads the focus status (on start, every 20 s, on wake and after
@@ -105,6 +106,7 @@ public:
     QMenu *menu() const;
     OverlayController *overlay() const { return m_overlay; }
     const std::shared_ptr<Defaults> &hudDefaults() const { return m_hudDefaults; }
+    TodayHookup *today() const { return m_today; }
 
 Q_SIGNALS:
     /// After every title computation (every second and after every change), for the floating views.
@@ -150,6 +152,7 @@ private:
     QTimer m_tickTimer;
     QTimer m_readTimer;
     std::unique_ptr<WakeObserver> m_wakeObserver;
+    TodayHookup *m_today = nullptr;
 };
 
 } // namespace tavolet
