@@ -3,6 +3,7 @@
 #include "cli/CLIRunner.h"
 #include "menu/MenuController.h"
 #include "menu/TodayHookup.h"
+#include "today/TodayView.h"
 
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -25,6 +26,8 @@ void AppDelegate::applicationDidFinishLaunching()
     CLIRunner runner(environment, {}, runnerTimeout);
 
     m_menuController = new MenuController(runner, m_hudDefaults, this);
+    m_menuController->today()->window()->setViewFactory(
+        [](TodayViewModel *model) { return new TodayView(model); });
     m_menuController->start();
     openLaunchWindow();
 }

@@ -1,12 +1,17 @@
 // The today window against the local service's demo seed, on a real X display: the morning
 // routine (tick an item, add a task typed in Hangul, pick two items, start), and pictures of the
 // window's screens when TAVOLET_SHOTS_DIR names a folder.
+#include "../support/FakeTool.h"
 #include "../support/MemoryDefaults.h"
+#include "AppDelegate.h"
 #include "XvfbSession.h"
 #include "focus/FocusStatus.h"
 #include "focus/TimesUpState.h"
+#include "menu/TodayHookup.h"
 #include "platform/Appearance.h"
+#include "platform/Defaults.h"
 #include "platform/FocusPanel.h"
+#include "platform/StatusItem.h"
 #include "today/BoardView.h"
 #include "today/BottomBar.h"
 #include "today/CardView.h"
@@ -16,6 +21,7 @@
 #include "today/TodayTextField.h"
 #include "today/TodayView.h"
 #include "today/TodayViewModel.h"
+#include "today/TodayWindowController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,8 +36,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qcoro/qcorotask.h>
 
 using namespace tavolet;
 
@@ -47,6 +55,43 @@ void type(QWidget *widget, const QString &text)
     QApplication::sendEvent(widget, &commit);
 }
 
+/// Ten scrums of fifty tasks; `doneItem` (scrum 0's first task) marked done or not.
+QByteArray tenByFifty(bool doneItem)
+{
+    QJsonArray scrums;
+    for (int scrum = 0; scrum < 10; ++scrum) {
+        QJsonArray items;
+        for (int item = 0; item < 50; ++item) {
+            items.append(QJsonObject { { u"id"_qs, QStringLiteral("i-%1-%2").arg(scrum).arg(item) },
+                { u"kind"_qs, item % 3 ? u"whirlwind"_qs : u"sprint"_qs },
+                { u"issue"_qs,
+                    QJsonObject { { u"identifier"_qs, QStringLiteral("APP-%1").arg(scrum * 100 + item) } } },
+                { u"text"_qs, QStringLiteral("%1번 업무 정리와 검토 — 회의 메모 반영").arg(item + 1) },
+                { u"done"_qs, scrum == 0 && item == 0 ? doneItem : item % 4 == 0 } });
+        }
+        scrums.append(QJsonObject { { u"scrumId"_qs, scrum + 1 }, { u"projectId"_qs, scrum + 1 },
+            { u"projectName"_qs, QStringLiteral("프로젝트 %1").arg(scrum + 1) },
+            { u"revision"_qs, u"r-1"_qs }, { u"items"_qs, items } });
+    }
+    return QJsonDocument(QJsonObject { { u"date"_qs, u"2026-12-16"_qs }, { u"scrums"_qs, scrums } })
+        .toJson(QJsonDocument::Compact);
+}
+
+const QByteArray idleStatus = R"({"enabled":true,"serverNow":"2026-12-16T01:00:00Z","session":null})";
+
+/// Peak resident memory of a process, in kilobytes ("VmHWM").
+qint64 peakResidentKB(const QString &pid = QStringLiteral("self"))
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestTodayWindowEndToEnd : public QObject
@@ -55,7 +100,7 @@ class TestTodayWindowEndToEnd : public QObject
 
     QTemporaryDir m_dir;
     std::shared_ptr<MemoryDefaults> m_defaults = std::make_shared<MemoryDefaults>();
-    std::unique_ptr<TodayViewModel> m_model;
+    std::unique_ptr<TodayViewModel> m_model; // the model of a window opened without the controller
     QPointer<FocusPanel> m_panel;
     TodayView *m_view = nullptr;
     int m_started = 0;
@@ -99,9 +144,9 @@ class TestTodayWindowEndToEnd : public QObject
     }
 
     /// Opens the window the way its controller does, and waits until the first load is over.
-    void open(const std::function<void(TodayViewModel &)> &mode = {})
+    void open(const std::function<void(TodayViewModel &)> &mode = {}, std::optional<CLIRunner> tool = {})
     {
-        m_model = std::make_unique<TodayViewModel>(runner(), m_defaults);
+        m_model = std::make_unique<TodayViewModel>(tool.value_or(runner()), m_defaults);
         m_model->setUserOpened(true);
         if (mode)
             mode(*m_model);
@@ -118,6 +163,18 @@ class TestTodayWindowEndToEnd : public QObject
             !m_model->refreshing() && m_model->phase() != TodayViewModel::Phase::loading, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(QTest::qWaitForWindowExposed(m_panel), 5000);
     }
+
+    /// The tool answers with ten scrums of fifty tasks and an idle status.
+    static void scriptTenByFifty(const FakeTool &tool)
+    {
+        tool.answer(u"focus_status"_qs, idleStatus);
+        tool.answer(u"scrums_items_mine"_qs, tenByFifty(false));
+        tool.answer(u"scrums_items_autofill"_qs, tenByFifty(false));
+        tool.answer(u"projects_list_--all"_qs, R"({"records":[]})");
+        tool.answer(u"scrums_items_candidates"_qs, R"({"issues":[]})");
+    }
+
+    TodayViewModel *model() const { return m_view ? m_view->model() : nullptr; }
 
     void close()
     {
@@ -187,17 +244,89 @@ private Q_SLOTS:
         QElapsedTimer opening;
         opening.start();
         open();
-        QCOMPARE(m_model->phase(), TodayViewModel::Phase::ready);
+        QCOMPARE(model()->phase(), TodayViewModel::Phase::ready);
         QTRY_VERIFY(!m_view->boardView()->cardViews().isEmpty());
         qInfo("opening to a drawn board: %lld ms", qint64(opening.elapsed()));
         QVERIFY(m_view->boardView()->cardViews().first()->isVisible());
         shot(dark ? u"today-ready-dark"_qs : u"today-ready-light"_qs);
     }
 
+    // Figures for the closing note; nothing here is timed against a limit.
+    void tenCardsOfFiftyRows()
+    {
+        FakeTool tool;
+        QVERIFY(tool.isValid());
+        scriptTenByFifty(tool);
+        QElapsedTimer clock;
+        clock.start();
+        open({}, tool.runner());
+        QCOMPARE(m_view->boardView()->cardViews().size(), 10);
+        QApplication::processEvents();
+        m_panel->repaint();
+        qInfo("10 x 50: opening to a drawn board %lld ms, %lld widgets", qint64(clock.elapsed()),
+            qint64(QApplication::allWidgets().size()));
+
+        // A status-driven reload in which one row changed.
+        tool.answer(u"scrums_items_mine"_qs, tenByFifty(true));
+        const QList<QWidget *> all = QApplication::allWidgets();
+        const QSet<QWidget *> before(all.cbegin(), all.cend());
+        clock.restart();
+        QCoro::waitFor(m_model->load());
+        const qint64 loaded = clock.elapsed();
+        m_panel->repaint();
+        int created = 0;
+        for (QWidget *widget : QApplication::allWidgets())
+            created += before.contains(widget) ? 0 : 1;
+        qInfo("10 x 50: reload with one changed row %lld ms (%lld ms with the repaint), %d widgets created",
+            loaded, qint64(clock.elapsed()), created);
+        QVERIFY(m_view->boardView()->cardView(u"1"_qs)->rowView(u"i-0-0"_qs)->row().done);
+        QCOMPARE(created, 0);
+        qInfo("test process peak resident memory: %lld kB", peakResidentKB());
+    }
+
+    void applicationMemoryWithTenCardsOfFiftyRows()
+    {
+        FakeTool tool;
+        QVERIFY(tool.isValid());
+        scriptTenByFifty(tool);
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DOVRIK_CLI"_qs, tool.path());
+        environment.insert(u"FAKE_DOVRIK_DIR"_qs, tool.dir());
+        environment.insert(u"XDG_CONFIG_HOME"_qs, m_dir.filePath(u"app-config"_qs));
+        environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
+        app.setProcessEnvironment(environment);
+        app.start(QStringLiteral(TAVOLET_BINARY_DIR "/src/app/Tavolet"), { u"--show-picker"_qs });
+        QVERIFY(app.waitForStarted());
+        // The window is drawn once every card has been read.
+        QTRY_VERIFY_WITH_TIMEOUT(tool.calls(u"scrums items candidates"_qs).size() >= 10, 20000);
+        QTest::qWait(2000);
+        const qint64 peak = peakResidentKB(QString::number(app.processId()));
+        qInfo("application peak resident memory with the today window on 10 x 50 rows: %lld kB", peak);
+        QVERIFY(peak > 0);
+        app.terminate();
+        app.waitForFinished(5000);
+    }
+
     void morningRoutine()
     {
-        open();
-        QCOMPARE(m_model->phase(), TodayViewModel::Phase::ready);
+        // Launched as with "--show-picker", against the service, with a tray host.
+        const QProcessEnvironment environment = serviceEnvironment();
+        for (const QString &key : { u"DOVRIK_LOCAL_DB"_qs, u"HOME"_qs })
+            qputenv(key.toUtf8(), environment.value(key).toUtf8());
+        qputenv("DOVRIK_CLI", serviceBinary.toUtf8());
+        auto defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.conf")));
+        AppDelegate app(LaunchWindow::picker, defaults);
+        app.applicationDidFinishLaunching();
+        TodayWindowController *window = app.menuController()->today()->window();
+        QTRY_VERIFY_WITH_TIMEOUT(window->viewModel()
+                && window->viewModel()->phase() == TodayViewModel::Phase::ready
+                && !window->viewModel()->refreshing(),
+            20000);
+        m_panel = window->panel();
+        m_view = qobject_cast<TodayView *>(m_panel->rootView());
+        QVERIFY(m_view);
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel));
 
         // Tick an item off.
         RowView *mail = row(u"고객 문의 메일 답장"_qs);
@@ -231,7 +360,7 @@ private Q_SLOTS:
                 clickRow(view);
             QTRY_VERIFY(row(title)->state().selected);
         }
-        while (m_model->board().selectedCount() > 2) {
+        while (model()->board().selectedCount() > 2) {
             RowView *extra = nullptr;
             for (CardView *c : m_view->boardView()->cardViews())
                 for (RowView *r : c->rowViews())
@@ -241,19 +370,25 @@ private Q_SLOTS:
             QVERIFY(extra);
             clickRow(extra);
         }
-        QCOMPARE(m_model->board().selectedCount(), 2);
+        QCOMPARE(model()->board().selectedCount(), 2);
         QCOMPARE(m_view->bottomBar()->countLabel()->text(), u"집중 2개 선택"_qs);
 
-        // Start: the window closes and the service runs the session with both items.
+        // Start: the window closes and the tray shows the session.
         QVERIFY(m_view->bottomBar()->startButton()->isEnabled());
         QTest::mouseClick(m_view->bottomBar()->startButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_started, 1, 10000);
-        QVERIFY(!m_panel->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isOpen(), 10000);
+        m_view = nullptr;
         const QJsonObject session = service({ u"focus"_qs, u"status"_qs, u"--json-data"_qs, u"{}"_qs })
                                         .value(u"session"_qs)
                                         .toObject();
         QCOMPARE(session.value(u"items"_qs).toArray().size(), 2);
         QCOMPARE(session.value(u"plannedMinutes"_qs).toInt(), 120);
+        QSystemTrayIcon *tray = app.menuController()->statusItem()->trayIcon();
+        QVERIFY(tray);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app.menuController()->status() && app.menuController()->status()->session, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tray->toolTip().startsWith(u"● 2:00"_qs) || tray->toolTip().startsWith(u"● 1:59"_qs), 10000);
     }
 
     void timesUpBanner()
@@ -265,7 +400,7 @@ private Q_SLOTS:
         open([&](TodayViewModel &model) {
             model.applyTimesUpMode(TimesUpState(*status.session, std::nullopt));
         });
-        QVERIFY(m_model->timesUp());
+        QVERIFY(model()->timesUp());
         QVERIFY(m_view->timesUpBanner()->isVisible());
         QCOMPARE(m_view->bottomBar()->laterButton()->text(), u"나중에"_qs);
         shot(u"today-times-up"_qs);
@@ -276,7 +411,7 @@ private Q_SLOTS:
         service({ u"focus"_qs, u"finish"_qs, u"--json-data"_qs, u"{\"outcome\":\"stop\"}"_qs });
         service({ u"focus"_qs, u"settings"_qs, u"set"_qs, u"--json-data"_qs, u"{\"enabled\":false}"_qs });
         open();
-        QCOMPARE(m_model->phase(), TodayViewModel::Phase::disabled);
+        QCOMPARE(model()->phase(), TodayViewModel::Phase::disabled);
         QCOMPARE(m_view->content()->currentWidget(), static_cast<QWidget *>(m_view->disabledScreen()));
         shot(u"today-disabled"_qs);
         service({ u"focus"_qs, u"settings"_qs, u"set"_qs, u"--json-data"_qs, u"{\"enabled\":true}"_qs });
@@ -286,8 +421,8 @@ private Q_SLOTS:
     {
         service({ u"admin"_qs, u"login"_qs, u"expire"_qs });
         open();
-        QCOMPARE(m_model->phase(), TodayViewModel::Phase::failed);
-        QVERIFY(m_model->loadError());
+        QCOMPARE(model()->phase(), TodayViewModel::Phase::failed);
+        QVERIFY(model()->loadError());
         shot(u"today-failed"_qs);
         service({ u"admin"_qs, u"login"_qs, u"restore"_qs });
     }
