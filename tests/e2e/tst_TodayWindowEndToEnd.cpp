@@ -259,7 +259,16 @@ private Q_SLOTS:
         scriptTenByFifty(tool);
         QElapsedTimer clock;
         clock.start();
-        open({}, tool.runner());
+        // The views' share of a reload: from the board's change signal to the last of its slots.
+        QElapsedTimer viewClock;
+        qint64 viewNanoseconds = 0;
+        open(
+            [&](TodayViewModel &model) {
+                connect(&model, &TodayViewModel::boardChanged, this, [&] { viewClock.start(); });
+            },
+            tool.runner());
+        connect(m_model.get(), &TodayViewModel::boardChanged, this,
+            [&] { viewNanoseconds += viewClock.nsecsElapsed(); });
         QCOMPARE(m_view->boardView()->cardViews().size(), 10);
         QApplication::processEvents();
         m_panel->repaint();
@@ -271,6 +280,7 @@ private Q_SLOTS:
         const QList<QWidget *> all = QApplication::allWidgets();
         const QSet<QWidget *> before(all.cbegin(), all.cend());
         clock.restart();
+        viewNanoseconds = 0;
         QCoro::waitFor(m_model->load());
         const qint64 loaded = clock.elapsed();
         m_panel->repaint();
@@ -279,6 +289,7 @@ private Q_SLOTS:
             created += before.contains(widget) ? 0 : 1;
         qInfo("10 x 50: reload with one changed row %lld ms (%lld ms with the repaint), %d widgets created",
             loaded, qint64(clock.elapsed()), created);
+        qInfo("10 x 50: the views' work on that reload %.2f ms", viewNanoseconds / 1e6);
         QVERIFY(m_view->boardView()->cardView(u"1"_qs)->rowView(u"i-0-0"_qs)->row().done);
         QCOMPARE(created, 0);
         qInfo("test process peak resident memory: %lld kB", peakResidentKB());
