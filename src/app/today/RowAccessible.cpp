@@ -1,0 +1,80 @@
+#include "today/RowAccessible.h"
+
+#include "today/RowView.h"
+
+namespace tavolet {
+
+namespace {
+
+QAccessibleInterface *rowFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(RowView::staticMetaObject.className()) && object && object->isWidgetType())
+        return new RowAccessible(static_cast<RowView *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+RowAccessible::RowAccessible(RowView *row)
+    : QAccessibleWidget(row, QAccessible::ListItem)
+{ }
+
+void RowAccessible::install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(rowFactory);
+}
+
+RowView *RowAccessible::row() const
+{
+    return static_cast<RowView *>(widget());
+}
+
+QString RowAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Name)
+        return row()->row().title;
+    return QAccessibleWidget::text(t);
+}
+
+QAccessible::State RowAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    s.selectable = row()->state().selectable || row()->state().selected;
+    s.selected = row()->state().selected;
+    return s;
+}
+
+QStringList RowAccessible::actionNames() const
+{
+    QStringList names;
+    if (row()->state().selectable)
+        names.append(row()->state().selected ? RowView::deselectActionName : RowView::selectActionName);
+    if (!row()->state().busy) {
+        names.append(row()->removeActionName());
+        row()->editAction().addTo(names);
+    }
+    return names;
+}
+
+void RowAccessible::doAction(const QString &actionName)
+{
+    if (!actionNames().contains(actionName))
+        return;
+    if (actionName == RowView::selectActionName || actionName == RowView::deselectActionName)
+        row()->toggleSelection();
+    else if (actionName == row()->removeActionName())
+        row()->remove();
+    else
+        row()->editAction().run(actionName);
+}
+
+QStringList RowAccessible::keyBindingsForAction(const QString &) const
+{
+    return {};
+}
+
+} // namespace tavolet

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "focus/TimesUpState.h"
+#include "today/TodayViewModel.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+
+namespace tavolet {
+
+class ElidedLabel;
+
+/// The choice at the end of a session's planned time: whether its items count as done, and how
+/// much time to add instead of finishing.
+class TimesUpBanner final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TimesUpBanner(TodayViewModel *model, QWidget *parent = nullptr);
+
+    /// Shows the model's times-up state and busy flag; unchanged parts stay as they are.
+    void display();
+
+    QPushButton *outcomeButton(TimesUpOutcome outcome) const;
+    QPushButton *decreaseButton() const { return m_decrease; }
+    QPushButton *increaseButton() const { return m_increase; }
+    QPushButton *extendButton() const { return m_extend; }
+    QLabel *minutesLabel() const { return m_minutes; }
+    QLabel *hintLabel() const { return m_hint; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPointer<TodayViewModel> m_model;
+    std::optional<TimesUpState> m_shown;
+    bool m_shownStarting = false;
+
+    ElidedLabel *m_banner;
+    QButtonGroup *m_outcomes;
+    QPushButton *m_decrease;
+    QLabel *m_minutes;
+    QPushButton *m_increase;
+    QPushButton *m_extend;
+    QLabel *m_hint;
+};
+
+} // namespace tavolet
