@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "cli/CLIRunner.h"
+#include "menu/HUDHookup.h"
 #include "menu/MenuController.h"
 #include "menu/TodayHookup.h"
 
@@ -26,22 +27,31 @@ void AppDelegate::applicationDidFinishLaunching()
 
     m_menuController = new MenuController(runner, m_hudDefaults, this);
     m_menuController->start();
-    openLaunchWindow();
+    if (m_openAtLaunch)
+        openLaunchWindow(*m_openAtLaunch);
 }
 
-void AppDelegate::openLaunchWindow()
+void AppDelegate::openLaunchWindow(LaunchWindow window)
 {
-    if (m_openAtLaunch == LaunchWindow::picker) {
+    if (!m_menuController)
+        return;
+    switch (window) {
+    case LaunchWindow::popover:
+        m_menuController->hud()->showRingPopover();
+        break;
+    case LaunchWindow::picker:
         m_menuController->today()->openPicker();
-    } else if (m_openAtLaunch == LaunchWindow::timesUp) {
+        break;
+    case LaunchWindow::timesUp: {
         // After this launch step has returned, like any other main-thread task.
         QPointer<MenuController> menu = m_menuController;
         QTimer::singleShot(0, this, [menu] {
             if (menu)
                 auto task = menu->today()->showTimesUp();
         });
+        break;
     }
-    // The HUD popover attaches here once it exists.
+    }
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -26,12 +26,12 @@ public:
 
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
+    /// Opens a window asked for at launch, or handed over by a later launch.
+    void openLaunchWindow(LaunchWindow window);
 
     MenuController *menuController() const { return m_menuController; }
 
 private:
-    void openLaunchWindow();
-
     std::optional<LaunchWindow> m_openAtLaunch;
     std::shared_ptr<Defaults> m_hudDefaults;
     QPointer<MenuController> m_menuController;
