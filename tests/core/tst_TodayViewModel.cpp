@@ -277,6 +277,13 @@ private Q_SLOTS:
         QCOMPARE(m_tool->calls(u"scrums items mine"_qs).size(), mineReads + 1);
         QCOMPARE(m_model->draft(u"42"_qs), QString()); // applied: the field empties
         QVERIFY(!m_model->notice());
+
+        // When that re-read fails too, the window says so rather than nothing.
+        m_tool->fail(mineKey, u"INTERNAL"_qs, u"목록을 못 읽었어요"_qs, 500);
+        m_model->setDraft(u"42"_qs, u"또 새 일"_qs);
+        QCoro::waitFor(m_model->addWhirlwind(u"42"_qs));
+        QCOMPARE(m_model->draft(u"42"_qs), QString());
+        QCOMPARE(m_model->notice(), std::optional(u"목록을 못 읽었어요"_qs));
     }
 
     void conflictingWriteReReadsAndSaysSo()

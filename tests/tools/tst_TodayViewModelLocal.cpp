@@ -40,7 +40,8 @@ class TestTodayViewModelLocal : public QObject
     /// Clears the selection, then selects the first `count` selectable rows.
     static void select(TodayViewModel &model, int count)
     {
-        for (const ItemRef &ref : model.board().selection)
+        const QSet<ItemRef> selected = model.board().selection; // toggling changes the board
+        for (const ItemRef &ref : selected)
             model.toggleSelection(ref);
         for (const BoardCard &card : model.board().cards) {
             for (const BoardRow &row : card.rows) {

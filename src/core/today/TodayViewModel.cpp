@@ -476,6 +476,8 @@ QCoro::Task<bool> TodayViewModel::write(BoardCommand command, QString scrumId)
     try {
         scrum = MineResponse::Scrum::decodeList(answer);
     } catch (...) { }
+    // Cleared before any re-read, so that a re-read that fails can still say so.
+    setNotice(std::nullopt);
     if (scrum) {
         changeBoard([&](TodayBoard &board) {
             board.apply(*scrum);
@@ -487,10 +489,8 @@ QCoro::Task<bool> TodayViewModel::write(BoardCommand command, QString scrumId)
         // The write went through; only its answer is unreadable, so read the cards instead.
         co_await reloadCards();
     }
-    if (!self)
-        co_return true;
-    setNotice(std::nullopt);
-    setBusy(scrumId, false);
+    if (self)
+        setBusy(scrumId, false);
     co_return true;
 }
 
