@@ -4,7 +4,6 @@
 #include "menu/HUDHookup.h"
 #include "menu/MenuController.h"
 #include "menu/TodayHookup.h"
-#include "today/TodayView.h"
 
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -27,8 +26,6 @@ void AppDelegate::applicationDidFinishLaunching()
     CLIRunner runner(environment, {}, runnerTimeout);
 
     m_menuController = new MenuController(runner, m_hudDefaults, this);
-    m_menuController->today()->window()->setViewFactory(
-        [](TodayViewModel *model) { return new TodayView(model); });
     m_menuController->start();
     if (m_openAtLaunch)
         openLaunchWindow(*m_openAtLaunch);

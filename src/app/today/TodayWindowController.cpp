@@ -2,7 +2,7 @@
 
 #include "common/DefaultsStore.h"
 #include "platform/FocusPanel.h"
-#include "today/TodayPlaceholderView.h"
+#include "today/TodayView.h"
 #include "today/TodayViewModel.h"
 
 namespace tavolet {
@@ -12,7 +12,7 @@ TodayWindowController::TodayWindowController(
     : QObject(parent)
     , m_runner(std::move(runner))
     , m_defaults(std::move(defaults))
-    , m_viewFactory([](TodayViewModel *model) { return new TodayPlaceholderView(model); })
+    , m_viewFactory([](TodayViewModel *model) { return new TodayView(model); })
 { }
 
 TodayWindowController::~TodayWindowController()
