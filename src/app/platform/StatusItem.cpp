@@ -1,6 +1,10 @@
 #include "platform/StatusItem.h"
 
+#include "menu/StatusLabel.h"
+#include "platform/StatusNotifierItem.h"
+
 #include <QCursor>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
@@ -28,6 +32,14 @@ void paintWarning(QPainter &p, double side)
     p.setPen(QPen(Qt::black, side * 0.1, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(side / 2, side * 0.36), QPointF(side / 2, side * 0.62));
     p.drawPoint(QPointF(side / 2, side * 0.76));
+}
+
+QIcon iconOf(const std::pair<RingDisplay, bool> &glyph)
+{
+    QIcon icon;
+    for (int size : { 16, 22, 24, 32, 48 })
+        icon.addPixmap(StatusItem::paintGlyph(glyph.first, glyph.second, size));
+    return icon;
 }
 
 } // namespace
@@ -81,20 +93,53 @@ StatusItem::StatusItem(QObject *parent)
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItem::menuAboutToShow);
     connect(m_menu.get(), &QMenu::aboutToHide, this, &StatusItem::menuAboutToHide);
 
+    m_panelItem = new StatusNotifierItem(m_menu.get(), QDBusConnection::sessionBus(), this);
+    m_panelItem->setIconSource([this](int size) { return glyphImage(size); });
+    connect(m_panelItem, &StatusNotifierItem::inPanelChanged, this, &StatusItem::choosePresentation);
+
     // Headless platforms have no tray at all: the item then keeps its title and menu only.
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return;
-    // The tray host may appear later (a panel that starts after us): Qt keeps the icon and shows
-    // it when one arrives, so the icon is created whether or not a host is there now.
-    m_tray = new QSystemTrayIcon(this);
-    m_tray->setContextMenu(m_menu.get());
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            m_menu->popup(QCursor::pos());
-    });
+    m_trayPlatform = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
     setGlyph(RingDisplay {}, false);
-    m_tray->show();
+    choosePresentation();
+}
+
+void StatusItem::choosePresentation()
+{
+    const bool panel = m_panelItem->inPanel();
+    if (panel && m_tray) {
+        m_tray->hide();
+    } else if (!panel && m_trayPlatform) {
+        // Created only when needed: Qt's own tray icon would register a second, label-less
+        // StatusNotifierItem while a watcher is there. The XEmbed host may appear later (a panel
+        // that starts after us): Qt keeps the icon and shows it when one arrives.
+        if (!m_tray) {
+            m_tray = new QSystemTrayIcon(this);
+            m_tray->setContextMenu(m_menu.get());
+            connect(
+                m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger)
+                        m_menu->popup(QCursor::pos());
+                });
+            if (m_glyph)
+                m_tray->setIcon(iconOf(*m_glyph));
+            m_tray->setToolTip(m_title);
+        }
+        m_tray->show();
+    }
+    Q_EMIT placeChanged();
+}
+
+bool StatusItem::inPanel() const
+{
+    return m_panelItem->inPanel()
+        || (m_tray && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+QImage StatusItem::glyphImage(int size) const
+{
+    const auto glyph = m_glyph.value_or(std::pair { RingDisplay {}, false });
+    return paintGlyph(glyph.first, glyph.second, size).toImage();
 }
 
 StatusItem::~StatusItem() = default;
@@ -106,6 +151,8 @@ void StatusItem::setTitle(const QString &title)
     m_title = title;
     if (m_tray)
         m_tray->setToolTip(title);
+    m_panelItem->setLabel(title, StatusLabel::guide(title));
+    m_panelItem->setToolTip(title);
 }
 
 void StatusItem::setGlyph(const RingDisplay &ring, bool warning)
@@ -118,12 +165,9 @@ void StatusItem::setGlyph(const RingDisplay &ring, bool warning)
     if (m_glyph == glyph)
         return;
     m_glyph = glyph;
-    if (!m_tray)
-        return;
-    QIcon icon;
-    for (int size : { 16, 22, 24, 32, 48 })
-        icon.addPixmap(paintGlyph(drawn, warning, size));
-    m_tray->setIcon(icon);
+    m_panelItem->updateIcon();
+    if (m_tray)
+        m_tray->setIcon(iconOf(glyph));
 }
 
 } // namespace tavolet
