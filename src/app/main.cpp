@@ -4,6 +4,7 @@
 #include "panels/OverlayController.h"
 #include "platform/Appearance.h"
 #include "platform/Defaults.h"
+#include "platform/InheritedSignals.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ using namespace tavolet;
 
 int main(int argc, char *argv[])
 {
+    InheritedSignals::reset();
     const LaunchOptions options = LaunchOptions::parse([&] {
         QStringList arguments;
         for (int i = 0; i < argc; ++i)

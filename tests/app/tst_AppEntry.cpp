@@ -40,8 +40,18 @@ private Q_SLOTS:
             QCOMPARE(app.readAllStandardError(), standardError);
     }
 
+    // A launcher may hand us SIGCHLD ignored and signals blocked: with either left in place the
+    // status read fails ("종료 코드 -1") or SIGTERM never arrives.
+    void quittingEndsAWaitingSignIn_data()
+    {
+        QTest::addColumn<bool>("hostileLaunch");
+        QTest::addRow("ordinary launch") << false;
+        QTest::addRow("SIGCHLD ignored, signals blocked") << true;
+    }
+
     void quittingEndsAWaitingSignIn()
     {
+        QFETCH(bool, hostileLaunch);
         QTemporaryDir dir;
         const QString fake = dir.filePath(u"fake"_qs);
         QDir().mkpath(fake + u"/focus_status"_qs);
@@ -62,6 +72,14 @@ private Q_SLOTS:
         environment.insert(u"XDG_CONFIG_HOME"_qs, dir.filePath(u"config"_qs));
         environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
         app.setProcessEnvironment(environment);
+        if (hostileLaunch) {
+            app.setChildProcessModifier([] {
+                ::signal(SIGCHLD, SIG_IGN);
+                sigset_t all;
+                sigfillset(&all);
+                ::sigprocmask(SIG_BLOCK, &all, nullptr);
+            });
+        }
         app.start(application(), QStringList {});
         QVERIFY(app.waitForStarted());
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XServerProcess.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -32,24 +34,14 @@ public:
             *why = QStringLiteral("Xvfb or trayer is not installed (scripts/bootstrap installs them)");
             return false;
         }
-        for (int number = 91; number < 120 && !m_server; ++number) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            auto server = std::make_unique<QProcess>();
-            server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            server->start(xvfb,
-                { QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-            if (!server->waitForStarted(3000))
-                continue;
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-            for (int i = 0; i < 100 && !QFile::exists(socket) && server->state() == QProcess::Running; ++i)
-                QThread::msleep(20);
-            if (server->state() != QProcess::Running || !QFile::exists(socket))
-                continue;
-            m_display = QStringLiteral(":%1").arg(number).toUtf8();
-            m_server = std::move(server);
-        }
+        m_server = startXServer(
+            xvfb, 91, 120,
+            [](const QString &display) {
+                return QStringList { display, QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") };
+            },
+            [](QProcess &server) { server.setProcessChannelMode(QProcess::ForwardedErrorChannel); },
+            &m_display);
         if (!m_server) {
             *why = QStringLiteral("no X display could be started");
             return false;
