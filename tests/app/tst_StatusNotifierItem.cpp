@@ -180,6 +180,12 @@ private:
         return qdbus_cast<DBusMenuLayoutItem>(reply.arguments().at(1).value<QDBusArgument>());
     }
 
+    QDBusMessage event(int id, const QString &name)
+    {
+        return call(DBusMenuExporter::objectPath, menuInterface, QStringLiteral("Event"),
+            { id, name, QVariant::fromValue(QDBusVariant(QString())), 0u });
+    }
+
     void readOnce() { QCoro::waitFor(m_controller->readStatusOnce()); }
 
     /// Lets queued D-Bus traffic arrive.
@@ -308,17 +314,11 @@ private Q_SLOTS:
                   return entry.properties.value(u"label"_qs) == u"30분 연장"_qs;
               });
         QVERIFY(m_tool->answer(QStringLiteral("focus_extend"), statusJSON(sessionJSON(90, 610))));
-        const QDBusMessage clicked
-            = call(DBusMenuExporter::objectPath, menuInterface, QStringLiteral("Event"),
-                { extend->id, u"clicked"_qs, QVariant::fromValue(QDBusVariant(QString())), 0u });
-        QCOMPARE(clicked.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(event(extend->id, u"clicked"_qs).type(), QDBusMessage::ReplyMessage);
         QTRY_COMPARE(m_tool->calls(u"focus extend"_qs),
             QStringList { u"focus extend --json-data {\"minutes\":30}"_qs });
 
-        const QDBusMessage unknown
-            = call(DBusMenuExporter::objectPath, menuInterface, QStringLiteral("Event"),
-                { 99999, u"clicked"_qs, QVariant::fromValue(QDBusVariant(QString())), 0u });
-        QCOMPARE(unknown.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(event(99999, u"clicked"_qs).type(), QDBusMessage::ErrorMessage);
     }
 
     void menuChangesReachTheHost()
@@ -327,16 +327,23 @@ private Q_SLOTS:
         QAction *first = m_controller->menu()->actions().first();
         const int id = before.children.first().id;
 
-        // An open menu updated in place: one property signal for the entry, no new layout.
+        // Closed in the host: a changed entry waits for the menu to open.
         first->setText(u"바뀐 줄"_qs);
-        first->setEnabled(true);
+        settle();
+        QCOMPARE(m_log.named(u"ItemsPropertiesUpdated"_qs).size(), 0);
+
+        // Opened: the waiting change, then every change in place, as one property signal each.
+        QCOMPARE(event(0, u"opened"_qs).type(), QDBusMessage::ReplyMessage);
         QTRY_COMPARE(m_log.named(u"ItemsPropertiesUpdated"_qs).size(), 1);
+        first->setText(u"또 바뀐 줄"_qs);
+        first->setEnabled(true);
+        QTRY_COMPARE(m_log.named(u"ItemsPropertiesUpdated"_qs).size(), 2);
         QCOMPARE(m_log.named(u"LayoutUpdated"_qs).size(), 0);
         const auto updated = qdbus_cast<QList<DBusMenuItem>>(
-            m_log.named(u"ItemsPropertiesUpdated"_qs).first().arguments().at(0).value<QDBusArgument>());
+            m_log.named(u"ItemsPropertiesUpdated"_qs).last().arguments().at(0).value<QDBusArgument>());
         QCOMPARE(updated.size(), 1);
         QCOMPARE(updated.first().id, id);
-        QCOMPARE(updated.first().value.value(u"label"_qs).toString(), u"바뀐 줄"_qs);
+        QCOMPARE(updated.first().value.value(u"label"_qs).toString(), u"또 바뀐 줄"_qs);
 
         // A rebuilt menu: one new layout.
         m_controller->rebuildMenu();
@@ -344,6 +351,7 @@ private Q_SLOTS:
         settle();
         QCOMPARE(m_log.named(u"LayoutUpdated"_qs).size(), 1);
         QCOMPARE(labels(layout()).first(), labels(before).first());
+        QCOMPARE(event(0, u"closed"_qs).type(), QDBusMessage::ReplyMessage);
     }
 
     void watcherRestartOrLateWatcherGetsTheItem()

@@ -45,7 +45,7 @@ DBusMenuExporter::DBusMenuExporter(QMenu *menu, QDBusConnection connection, QObj
     // Changes arrive one action at a time while the menu is rebuilt: tell the host once, after.
     m_changes.setSingleShot(true);
     m_changes.setInterval(0);
-    connect(&m_changes, &QTimer::timeout, this, &DBusMenuExporter::publishChanges);
+    connect(&m_changes, &QTimer::timeout, this, [this] { publishChanges(); });
     if (m_menu)
         collect(m_menu, 0, rootProperties, m_published);
 
@@ -179,7 +179,7 @@ void DBusMenuExporter::collect(QMenu *menu, int id, const QVariantMap &propertie
     into.insert(id, node);
 }
 
-void DBusMenuExporter::publishChanges()
+void DBusMenuExporter::publishChanges(bool evenClosed)
 {
     m_changes.stop();
     if (!m_menu)
@@ -199,6 +199,10 @@ void DBusMenuExporter::publishChanges()
         return;
     }
 
+    // The header line changes with the title, every second during a break: while the host's menu
+    // is closed it gets the accumulated changes when it opens the menu, not a signal per second.
+    if (!m_hostOpen && !evenClosed)
+        return;
     QList<DBusMenuItem> updated;
     QList<DBusMenuItemKeys> removed;
     for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
@@ -294,7 +298,11 @@ bool DBusMenuExporter::handleEvent(int id, const QString &eventId)
             // which would delete the very action being delivered.
             QTimer::singleShot(0, action, [action] { action->trigger(); });
         }
+    } else if (eventId == QLatin1String("opened") && id == 0) {
+        m_hostOpen = true;
+        publishChanges(true);
     } else if (eventId == QLatin1String("closed") && id == 0) {
+        m_hostOpen = false;
         Q_EMIT m_menu->aboutToHide();
     }
     return true;
@@ -329,7 +337,7 @@ bool DBusMenuExporter::AboutToShow(int id)
     // The owner rebuilds the menu from the latest state here, as it does before the tray shows it.
     if (menu)
         Q_EMIT menu->aboutToShow();
-    publishChanges();
+    publishChanges(true);
     return m_revision != before;
 }
 
@@ -347,7 +355,7 @@ QList<int> DBusMenuExporter::AboutToShowGroup(const QList<int> &ids, QList<int> 
         if (QMenu *menu = menuOf(id))
             Q_EMIT menu->aboutToShow();
     }
-    publishChanges();
+    publishChanges(true);
     return m_revision != before ? shown : QList<int> {};
 }
 

@@ -20,8 +20,9 @@ namespace tavolet {
 /// Publishes a QMenu over D-Bus as com.canonical.dbusmenu, so a StatusNotifierItem host draws the
 /// very menu the tray shows. Entries keep their id as long as their QAction lives; any change to
 /// the menu (entries added, removed, relabelled, enabled, checked) reaches the host as one
-/// LayoutUpdated or ItemsPropertiesUpdated after the current event, and a host's "clicked" runs
-/// the entry's action as if it had been chosen in the menu.
+/// LayoutUpdated or ItemsPropertiesUpdated after the current event (changed properties wait until
+/// the host opens the menu when it is closed there), and a host's "clicked" runs the entry's
+/// action as if it had been chosen in the menu.
 class DBusMenuExporter final : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -86,8 +87,9 @@ private:
     bool knows(int id) const;
     void watch(QMenu *menu);
     DBusMenuLayoutItem layoutOf(int id, int depth, const QStringList &names);
-    /// Walks the whole menu and tells the host what changed since the last walk.
-    void publishChanges();
+    /// Walks the whole menu and tells the host what changed since the last walk. Changes of
+    /// properties alone wait while the host's menu is closed, unless `evenClosed`.
+    void publishChanges(bool evenClosed = false);
     void collect(QMenu *menu, int id, const QVariantMap &properties, QHash<int, Node> &into);
     /// false when `id` names no entry (the caller then answers with an error).
     bool handleEvent(int id, const QString &eventId);
@@ -96,6 +98,8 @@ private:
     QPointer<QMenu> m_menu;
     QDBusConnection m_connection;
     bool m_exported = false;
+    /// Between the host's "opened" and "closed" events for the whole menu.
+    bool m_hostOpen = false;
     uint m_revision = 1;
     int m_nextId = 1;
     QHash<QAction *, int> m_ids;
