@@ -12,8 +12,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 #include <qpa/qplatformnativeinterface.h>
 
@@ -28,6 +26,13 @@ BreakPanelContent card(const QString &reason = u"walk"_qs, const QString &memo =
 {
     return *BreakPanelModel::content(
         status(true, onBreak(session(60, 900), reason, memo, 0, breakId)), at(double(seconds)));
+}
+
+/// An action's pause until the test lets it go on.
+QCoro::Task<> until(const bool &open)
+{
+    while (!open)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
 }
 
 /// The offscreen platform's screens, changed at run time as a monitor being plugged in or out.
@@ -156,12 +161,11 @@ private Q_SLOTS:
     void twoQuickClicksRunTheActionOnce()
     {
         BreakPanelController controller;
-        QTimer finish;
-        finish.setSingleShot(true);
+        bool finish = false;
         int runs = 0;
         controller.setOnReturn([&]() -> QCoro::Task<std::optional<QString>> {
             ++runs;
-            co_await qCoro(&finish, &QTimer::timeout);
+            co_await until(finish);
             co_return std::nullopt;
         });
         controller.update(card());
@@ -174,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(!button->isEnabled());
         QCOMPARE(button->alphaValue(), BreakReturnButton::disabledAlpha);
 
-        finish.start(0);
+        finish = true;
         QTRY_VERIFY(!controller.busy());
         QVERIFY(button->isEnabled());
         QCOMPARE(button->alphaValue(), 1.0);
@@ -213,16 +217,16 @@ private Q_SLOTS:
     void errorOfOneBreakNeverShowsOnAnother()
     {
         BreakPanelController controller;
-        QTimer finish;
-        finish.setSingleShot(true);
+        bool finish = false;
         controller.setOnReturn([&]() -> QCoro::Task<std::optional<QString>> {
-            co_await qCoro(&finish, &QTimer::timeout);
+            co_await until(finish);
+            finish = false;
             co_return u"휴식이 이미 끝났어요"_qs;
         });
         controller.update(card(u"walk"_qs, {}, 0, u"b-1"_qs));
         BreakPanelView *view = firstView(controller);
         controller.returnPressed();
-        finish.start(0);
+        finish = true;
         QTRY_VERIFY(controller.errorLine());
         QVERIFY(view->errorLabel()->isVisibleTo(view));
 
@@ -236,7 +240,7 @@ private Q_SLOTS:
         // A failure arriving after its break was replaced is dropped too.
         controller.returnPressed();
         controller.update(card(u"walk"_qs, {}, 0, u"b-3"_qs));
-        finish.start(0);
+        finish = true;
         QTRY_VERIFY(!controller.busy());
         QVERIFY(!controller.errorLine());
         QVERIFY(!view->errorLabel()->isVisibleTo(view));

@@ -29,6 +29,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString serverNow = QStringLiteral("2026-12-16T01:00:00Z");
+// Offscreen there is no tray host, so the ring cannot be hidden: its switch is checked and off.
+const QString ringSwitchLine = QStringLiteral("링 보이기 [x] (off)");
 
 QByteArray statusJSON(const QString &session, bool enabled = true)
 {
@@ -183,6 +185,8 @@ private Q_SLOTS:
 
     void twoRefreshesDuringAReadGiveExactlyOneMoreRead()
     {
+        // A session runs, so the today window does not open by itself and read too.
+        answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
         mark(QStringLiteral("focus_status"), QStringLiteral("gate"));
         m_controller->refresh();
         QTRY_COMPARE(calls().size(), 1);
@@ -196,15 +200,18 @@ private Q_SLOTS:
 
     void missingToolDropsStatusAndShowsWarning()
     {
+        QCOMPARE(m_controller->statusItem()->glyph(), std::optional(TrayGlyph {})); // nothing read yet
         answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
         readOnce();
         QVERIFY(m_controller->status()->session);
+        QCOMPARE(m_controller->statusItem()->glyph()->shape, TrayGlyph::Shape::working);
 
         QFile::remove(toolPath()); // the cached path fails to launch: the tool is gone
         readOnce();
         QVERIFY(m_controller->cliMissing());
         QVERIFY(!m_controller->status());
         QCOMPARE(m_controller->statusItem()->title(), StatusFormatter::cliMissingTitle);
+        QCOMPARE(m_controller->statusItem()->glyph()->shape, TrayGlyph::Shape::warning);
         QCOMPARE(menuLines().first(), u"⚠︎ dovrik CLI를 찾을 수 없어요 (off)"_qs);
         QVERIFY(!menuLines().contains(u"로그인 시 자동 실행 [ ]"_qs)); // needs the tool: disabled
     }
@@ -238,11 +245,14 @@ private Q_SLOTS:
         QVERIFY(m_controller->lastReadFailed());
         QCOMPARE(menuLines().first(), u"⚠︎ "_qs + line + u" (off)"_qs);
         QVERIFY(m_controller->statusItem()->title().startsWith(u"●"_qs));
+        QCOMPARE(m_controller->statusItem()->glyph()->shape, TrayGlyph::Shape::working);
+        QVERIFY(m_controller->statusItem()->glyph()->errorMark);
 
         answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 610)));
         readOnce();
         QVERIFY(!m_controller->errorLine());
         QVERIFY(!m_controller->lastReadFailed());
+        QVERIFY(!m_controller->statusItem()->glyph()->errorMark);
     }
 
     void conflictShowsNothingAndReadsAgain()
@@ -399,7 +409,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("status");
         QTest::addColumn<QStringList>("lines");
-        const QStringList tail { u"로그인 시 자동 실행 [ ]"_qs, u"오늘은 그만 띄우기 [ ]"_qs, u"-"_qs,
+        const QStringList tail { ringSwitchLine, u"로그인 시 자동 실행 [ ]"_qs, u"오늘은 그만 띄우기 [ ]"_qs, u"-"_qs,
             u"종료"_qs };
         const QStringList session { u"보고서 쓰기 (off)"_qs, u"-"_qs };
         const QStringList actions { u"업무 완료"_qs, u"업무 변경"_qs, u"30분 연장"_qs, u"30분 감소"_qs,
@@ -443,7 +453,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("approving");
         QTest::addColumn<QStringList>("lines");
-        const QStringList tail { u"-"_qs, u"로그인 시 자동 실행 [ ]"_qs, u"오늘은 그만 띄우기 [ ]"_qs,
+        const QStringList tail { u"-"_qs, ringSwitchLine, u"로그인 시 자동 실행 [ ]"_qs, u"오늘은 그만 띄우기 [ ]"_qs,
             u"-"_qs, u"종료"_qs };
         QTest::addRow("expired") << false
                                  << QStringList { u"⚠︎ 거절했어요 (off)"_qs, u"-"_qs,
@@ -571,7 +581,7 @@ private Q_SLOTS:
         QVERIFY(menu->isVisible());
         QVERIFY(menuLines() != idle);
         QCOMPARE(menuLines().mid(0, 3), (QStringList { u"보고서 쓰기 (off)"_qs, u"-"_qs, u"휴식"_qs }));
-        QCOMPARE(menuLines().mid(menuLines().size() - 6, 2),
+        QCOMPARE(menuLines().mid(menuLines().size() - 7, 2),
             (QStringList { u"집중 기록 끄기 (off)"_qs, u"-"_qs }));
         // What stays is the same item: the header, the switches, "종료".
         QCOMPARE(menu->actions().first(), before.first());

@@ -210,9 +210,10 @@ private Q_SLOTS:
     void recordingOffShowsTheDisabledScreenAndEnableReloads()
     {
         m_tool->answer(statusKey, statusJSON(u"null"_qs, false));
+        m_defaults->remove(AutofillPolicy::lastDateKey);
         load();
         QCOMPARE(m_model->phase(), TodayViewModel::Phase::disabled);
-        QVERIFY(m_tool->calls(u"scrums"_qs).isEmpty());
+        QVERIFY(m_tool->calls(u"scrums"_qs).isEmpty()); // autofill waits for recording to be on
 
         m_tool->fail(QStringLiteral("focus_settings_set"), u"INTERNAL"_qs, u"못 켰어요"_qs, 500);
         QCoro::waitFor(m_model->enable());

@@ -2,11 +2,13 @@
 
 #include "XServerProcess.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <memory>
 
@@ -68,3 +70,20 @@ private:
     std::unique_ptr<QProcess> m_tray;
     QByteArray m_display;
 };
+
+/// The main function of a test that needs real windows: a private display with a tray host first,
+/// then the application object and the test.
+template <typename Test> int runOnPrivateDisplay(int argc, char *argv[])
+{
+    XvfbSession display;
+    QString why;
+    if (!display.start(&why)) {
+        qCritical("%s", qPrintable(why));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}

@@ -97,6 +97,14 @@ private:
         return true;
     }
 
+    /// Whether the screen shows a dark box of `size` in the middle of each of `monitors`.
+    static bool drawnCentred(const QString &name, const QList<int> &monitors, QSize size)
+    {
+        const QImage image = shot(name);
+        return std::all_of(
+            monitors.begin(), monitors.end(), [&](int index) { return boxCentredOn(image, index, size); });
+    }
+
     bool cardsShownOnEveryScreen() const
     {
         const QList<QScreen *> screens = QGuiApplication::screens();
@@ -153,10 +161,10 @@ private Q_SLOTS:
         m_controller->start();
         QTRY_VERIFY_WITH_TIMEOUT(cardsShownOnEveryScreen(), 10000);
         QCOMPARE(card()->content()->headline, u"☕ 회의"_qs);
-        QTest::qWait(300); // let the X server draw them
+        QTRY_VERIFY_WITH_TIMEOUT(
+            drawnCentred(u"break-card-two-monitors"_qs, { 0, 1 }, BreakPanelView::cardSize), 5000);
         const QImage image = shot(u"break-card-two-monitors"_qs);
         for (int i = 0; i < 2; ++i) {
-            QVERIFY2(boxCentredOn(image, i, BreakPanelView::size), qPrintable(QString::number(i)));
             const BreakReturnButton *button = card()->panels().at(i).view->button();
             QVERIFY(isSystemBlue(image.pixelColor(button->mapToGlobal(button->rect().center()))));
         }
@@ -167,16 +175,15 @@ private Q_SLOTS:
         QVERIFY(m_display->removeRightMonitor());
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::screens().size(), 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(cardsShownOnEveryScreen(), 5000);
-        QTest::qWait(300);
-        const QImage image = shot(u"break-card-one-monitor"_qs);
-        QVERIFY(boxCentredOn(image, 0, BreakPanelView::size));
-        QVERIFY(isBackground(image.pixelColor(1280 + 640, 400)));
+        QTRY_VERIFY_WITH_TIMEOUT(drawnCentred(u"break-card-one-monitor"_qs, { 0 }, BreakPanelView::cardSize)
+                && isBackground(shot(u"break-card-one-monitor"_qs).pixelColor(1280 + 640, 400)),
+            5000);
 
         QVERIFY(m_display->addRightMonitor());
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::screens().size(), 2, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(cardsShownOnEveryScreen(), 5000);
-        QTest::qWait(300);
-        QVERIFY(boxCentredOn(shot(u"break-card-replugged"_qs), 1, BreakPanelView::size));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            drawnCentred(u"break-card-replugged"_qs, { 0, 1 }, BreakPanelView::cardSize), 5000);
     }
 
     void returnButtonEndsTheBreakWithoutTakingTheFocus()
@@ -211,10 +218,9 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::focusWindow(), editor.windowHandle());
         QVERIFY(field->hasFocus());
         QCOMPARE(xdotool({ u"getwindowfocus"_qs }), focusedBefore);
-        QTest::qWait(300);
-        const QImage image = shot(u"break-ended"_qs);
-        QVERIFY(isBackground(image.pixelColor(640, 400)));
-        QVERIFY(isBackground(image.pixelColor(1920, 400)));
+        QTRY_VERIFY_WITH_TIMEOUT(isBackground(shot(u"break-ended"_qs).pixelColor(640, 400))
+                && isBackground(shot(u"break-ended"_qs).pixelColor(1920, 400)),
+            5000);
     }
 
     void overlayShowsOnEachMonitor()
@@ -224,11 +230,9 @@ private Q_SLOTS:
         QCOMPARE(panels.size(), 2);
         for (int i = 0; i < 2; ++i)
             QCOMPARE(panels.at(i)->screen(), QGuiApplication::screens().at(i));
-        QTest::qWait(300);
-        const QImage image = shot(u"overlay-two-monitors"_qs);
         const QSize band(int(OverlayLayout::panelSize.width), int(OverlayLayout::panelSize.height));
-        for (int i = 0; i < 2; ++i)
-            QVERIFY2(boxCentredOn(image, i, band), qPrintable(QString::number(i)));
+        // Within the second the message stays up.
+        QTRY_VERIFY_WITH_TIMEOUT(drawnCentred(u"overlay-two-monitors"_qs, { 0, 1 }, band), 900);
         QTRY_VERIFY_WITH_TIMEOUT(m_controller->overlay()->panels().isEmpty(), 5000);
     }
 };

@@ -7,8 +7,10 @@
 #include "focus/StatusFormatter.h"
 #include "hud/RingModel.h"
 #include "menu/BreakPanelHookup.h"
+#include "menu/HUDHookup.h"
 #include "menu/MenuModel.h"
 #include "panels/BreakPanelController.h"
+#include "menu/TodayHookup.h"
 #include "panels/OverlayController.h"
 #include "platform/Defaults.h"
 #include "platform/MemoPrompt.h"
@@ -36,13 +38,16 @@ MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDe
     m_breakPanel = new BreakPanelController(this);
     m_statusItem = new StatusItem(this);
     m_statusItem->setTitle(StatusFormatter::idleTitle);
+    m_statusItem->setGlyph(TrayGlyph {});
 
     m_statusMenu = new StatusMenu(m_statusItem->menu(), this);
     connect(m_statusMenu, &StatusMenu::itemSelected, this, &MenuController::menuItemSelected);
     connect(m_statusItem, &StatusItem::menuAboutToShow, this, &MenuController::rebuildMenu);
     connect(m_statusItem, &StatusItem::menuAboutToHide, this, [this] { m_actionError.reset(); });
+    m_hud = new HUDHookup(this);
     rebuildMenu();
     BreakPanelHookup::attach(this, m_breakPanel);
+    m_today = new TodayHookup(this, m_runner, m_hudDefaults, [this] { return now(); });
 }
 
 MenuController::~MenuController() = default;
@@ -101,6 +106,7 @@ QCoro::Task<> MenuController::readAfterChange()
 QCoro::Task<> MenuController::readStatusOnce()
 {
     QPointer<MenuController> self(this);
+    const std::optional<FocusStatus> previous = m_status;
     std::optional<CLIError> toolError;
     bool otherError = false;
     std::optional<FocusStatus> fresh;
@@ -124,6 +130,7 @@ QCoro::Task<> MenuController::readStatusOnce()
         m_lastReadFailed = false;
         m_cliMissing = false;
         m_auth.observeSuccess();
+        m_today->statusRead(previous);
     } else if (toolError) {
         m_cliMissing = *toolError == CLIError::notFound();
         if (m_cliMissing)
@@ -139,8 +146,11 @@ QCoro::Task<> MenuController::readStatusOnce()
         m_errorLine = readFailedText;
         m_lastReadFailed = true;
     }
+    m_firstReadDone = true;
+    m_today->updateActivity();
     updateTitle(now());
     rebuildMenu();
+    m_today->promptIfIdle();
 }
 
 void MenuController::tick()
@@ -152,7 +162,7 @@ void MenuController::tick()
     if (shown && shown->session && worked) {
         m_tracker.sync(shown->session->id);
         if (const auto notice = m_tracker.due(*worked, shown->session->notices, at, m_lastTick))
-            m_overlay->show(notice->message);
+            m_today->noticeDue(*notice, *shown->session);
     } else if (m_status) {
         m_tracker.sync(std::nullopt);
     }
@@ -178,7 +188,11 @@ void MenuController::updateTitle(Instant at)
         m_statusItem->setTitle(title);
     m_statusMenu->setHeader(title);
     const bool warning = m_cliMissing || (!shown && m_errorLine.has_value());
-    m_statusItem->setGlyph(RingModel::display(shown, title, at, m_auth.isSignedOut()), warning);
+    // Until the first read has answered, nothing is known: "recording off" would be a claim.
+    m_statusItem->setGlyph(m_firstReadDone
+            ? TrayGlyph::from(
+                RingModel::display(shown, title, at, m_auth.isSignedOut()), warning, m_errorLine.has_value())
+            : TrayGlyph {});
     Q_EMIT titleUpdated(title, at);
 }
 
@@ -192,6 +206,7 @@ QList<StatusMenu::Switch> MenuController::switches()
 {
     QPointer<MenuController> self(this);
     return {
+        m_hud->ringSwitch(),
         { LoginItem::title, QFileInfo::exists(autostartEntryPath()), !m_loginItemBusy && !m_cliMissing,
             loginItemToolTip,
             [self] {

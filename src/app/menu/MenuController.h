@@ -25,8 +25,10 @@ namespace tavolet {
 
 class BreakPanelController;
 class Defaults;
+class HUDHookup;
 class OverlayController;
 class StatusItem;
+class TodayHookup;
 class WakeObserver;
 
 /// The hub of the application: reads the focus status (on start, every 20 s, on wake and after
@@ -106,7 +108,9 @@ public:
     QMenu *menu() const;
     OverlayController *overlay() const { return m_overlay; }
     BreakPanelController *breakPanel() const { return m_breakPanel; }
+    HUDHookup *hud() const { return m_hud; }
     const std::shared_ptr<Defaults> &hudDefaults() const { return m_hudDefaults; }
+    TodayHookup *today() const { return m_today; }
 
 Q_SIGNALS:
     /// After every title computation (every second and after every change), for the floating views.
@@ -134,6 +138,7 @@ private:
     QString m_home;
     OverlayController *m_overlay = nullptr;
     BreakPanelController *m_breakPanel = nullptr;
+    HUDHookup *m_hud = nullptr;
     StatusItem *m_statusItem = nullptr;
     StatusMenu *m_statusMenu = nullptr;
     QList<MenuCommand> m_commands;
@@ -143,6 +148,7 @@ private:
     std::optional<HUDActionError> m_hudActionError;
     bool m_cliMissing = false;
     bool m_lastReadFailed = false;
+    bool m_firstReadDone = false;
     AuthState m_auth;
     std::shared_ptr<CLICancellation> m_loginCancellation;
     NoticeTracker m_tracker;
@@ -153,6 +159,7 @@ private:
     QTimer m_tickTimer;
     QTimer m_readTimer;
     std::unique_ptr<WakeObserver> m_wakeObserver;
+    TodayHookup *m_today = nullptr;
 };
 
 } // namespace tavolet

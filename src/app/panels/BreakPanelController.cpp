@@ -98,7 +98,7 @@ void BreakPanelController::rebuild()
     if (!m_content)
         return;
 
-    const QSize size = BreakPanelView::size;
+    const QSize size = BreakPanelView::cardSize;
     for (QScreen *screen : QGuiApplication::screens()) {
         auto *panel = new HUDPanel(HUDPanel::breakCard);
         panel->setFixedSize(size);

@@ -1,5 +1,6 @@
 #include "panels/BreakPanelView.h"
 
+#include "cli/TextLines.h"
 #include "panels/BreakReturnButton.h"
 
 #include <QFontMetrics>
@@ -40,9 +41,9 @@ QLabel *makeLabel(const QFont &font, const QColor &colour, QWidget *parent)
 
 /// Text from the service or the tool may carry line breaks and runs of spaces: a one-line label
 /// shows it as one line, shortened with an ellipsis to fit.
-QString oneLine(const QString &text, const QLabel *label, int maxWidth)
+QString shownOnOneLine(const QString &text, const QLabel *label, int maxWidth)
 {
-    return QFontMetrics(label->font()).elidedText(text.simplified(), Qt::ElideRight, maxWidth);
+    return QFontMetrics(label->font()).elidedText(TextLines::oneLine(text), Qt::ElideRight, maxWidth);
 }
 
 } // namespace
@@ -50,7 +51,7 @@ QString oneLine(const QString &text, const QLabel *label, int maxWidth)
 BreakPanelView::BreakPanelView(QWidget *parent)
     : QWidget(parent)
 {
-    setFixedSize(size);
+    setFixedSize(cardSize);
     setFocusPolicy(Qt::NoFocus);
 
     m_headline = makeLabel(systemFont(34, QFont::DemiBold), Qt::white, this);
@@ -83,12 +84,12 @@ void BreakPanelView::apply(const BreakPanelContent &content)
 {
     if (content.headline != m_headlineText) {
         m_headlineText = content.headline;
-        m_headline->setText(oneLine(content.headline, m_headline, textMaxWidth));
+        m_headline->setText(shownOnOneLine(content.headline, m_headline, textMaxWidth));
     }
     m_elapsed->setText(content.elapsed); // QLabel ignores an unchanged text
     if (content.memo != m_memoText) {
         m_memoText = content.memo;
-        m_memo->setText(m_memoText ? oneLine(*m_memoText, m_memo, textMaxWidth) : QString());
+        m_memo->setText(m_memoText ? shownOnOneLine(*m_memoText, m_memo, textMaxWidth) : QString());
         m_memo->setToolTip(m_memoText.value_or(QString()));
         m_memo->setVisible(m_memoText.has_value());
     }
@@ -102,7 +103,8 @@ void BreakPanelView::showState(bool busy, const std::optional<QString> &errorLin
     if (errorLine == m_errorText)
         return;
     m_errorText = errorLine;
-    m_error->setText(m_errorText ? oneLine(errorPrefix + *m_errorText, m_error, textMaxWidth) : QString());
+    m_error->setText(
+        m_errorText ? shownOnOneLine(errorPrefix + *m_errorText, m_error, textMaxWidth) : QString());
     m_error->setToolTip(m_errorText.value_or(QString()));
     m_error->setVisible(m_errorText.has_value());
 }

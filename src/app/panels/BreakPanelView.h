@@ -18,12 +18,12 @@ class BreakPanelView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr QSize size { 420, 250 };
+    static constexpr QSize cardSize { 420, 250 };
     static constexpr double cornerRadius = 24;
     static constexpr double backgroundAlpha = 0.86;
     static constexpr int sideInset = 24;
     /// The widest the headline, memo and error line may be.
-    static constexpr int textMaxWidth = size.width() - 2 * sideInset;
+    static constexpr int textMaxWidth = cardSize.width() - 2 * sideInset;
     static inline const QString errorPrefix = QStringLiteral("\u26A0\uFE0E ");
 
     explicit BreakPanelView(QWidget *parent = nullptr);

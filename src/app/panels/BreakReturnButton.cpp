@@ -14,7 +14,7 @@ const QColor systemBlue = QColor::fromRgb(10, 132, 255);
 BreakReturnButton::BreakReturnButton(QWidget *parent)
     : QAbstractButton(parent)
 {
-    setFixedSize(size);
+    setFixedSize(buttonSize);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(titleFont());

@@ -12,7 +12,7 @@ class BreakReturnButton final : public QAbstractButton
     Q_OBJECT
 
 public:
-    static constexpr QSize size { 200, 40 };
+    static constexpr QSize buttonSize { 200, 40 };
     static constexpr double cornerRadius = 10;
     static constexpr double disabledAlpha = 0.55;
     /// How far towards black the fill goes while the mouse is down.
@@ -24,7 +24,7 @@ public:
     double alphaValue() const { return isEnabled() ? 1.0 : disabledAlpha; }
     QColor fillColor() const;
 
-    QSize sizeHint() const override { return size; }
+    QSize sizeHint() const override { return buttonSize; }
 
     static QFont titleFont();
 

@@ -68,6 +68,11 @@ std::optional<qint64> Defaults::integer(const QString &key) const
     }
 }
 
+QVariant Defaults::value(const QString &key) const
+{
+    return m_settings->value(key);
+}
+
 bool Defaults::contains(const QString &key) const
 {
     return m_settings->contains(key);

@@ -26,6 +26,8 @@ public:
 
     std::optional<QString> string(const QString &key) const override;
     std::optional<qint64> integer(const QString &key) const override;
+    /// The stored value as the store returns it (invalid when missing).
+    QVariant value(const QString &key) const;
     bool contains(const QString &key) const override;
     void setValue(const QString &key, const QVariant &value) override;
     void remove(const QString &key) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hud/RingDisplay.h"
+#include "platform/TrayGlyph.h"
 
 #include <QImage>
 #include <QMenu>
@@ -16,7 +16,7 @@ namespace tavolet {
 class StatusNotifierItem;
 
 /// The tray item with its menu. A tray slot is a small square, so the title text cannot be drawn
-/// legibly in it: the icon shows the state as a tiny ring and the title becomes the tool tip.
+/// legibly in it: the icon shows the state as a small glyph and the title becomes the tool tip.
 /// Where a StatusNotifierWatcher runs on the session bus the item goes to the panel as a
 /// StatusNotifierItem instead, with the title as a text label beside the glyph; otherwise it is an
 /// XEmbed tray icon; and without either it has nowhere to show (`inPanel()` is false).
@@ -33,17 +33,15 @@ public:
     const QString &title() const { return m_title; }
     /// Applies the title as the tool tip; does nothing when it is the one shown.
     void setTitle(const QString &title);
-    /// The icon: the ring state, or a warning sign when `warning` (tool missing, login not valid).
-    void setGlyph(const RingDisplay &ring, bool warning);
+    /// Draws the icon; does nothing when it is the one shown.
+    void setGlyph(const TrayGlyph &glyph);
+    const std::optional<TrayGlyph> &glyph() const { return m_glyph; }
     /// The tray icon itself; null on headless platforms and while the panel item is used.
     QSystemTrayIcon *trayIcon() const { return m_tray; }
     /// The StatusNotifierItem (exported whenever there is a session bus).
     StatusNotifierItem *panelItem() const { return m_panelItem; }
     /// Whether the item shows anywhere: a panel took the StatusNotifierItem or a tray host is there.
     bool inPanel() const;
-
-    /// Draws the tray glyph at a given pixel size.
-    static QPixmap paintGlyph(const RingDisplay &ring, bool warning, int size);
 
 Q_SIGNALS:
     void menuAboutToShow();
@@ -61,7 +59,7 @@ private:
     bool m_trayPlatform = false;
     QSystemTrayIcon *m_tray = nullptr;
     QString m_title;
-    std::optional<std::pair<RingDisplay, bool>> m_glyph;
+    std::optional<TrayGlyph> m_glyph;
 };
 
 } // namespace tavolet

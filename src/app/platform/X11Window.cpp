@@ -1,45 +1,44 @@
 #include "platform/X11Window.h"
 
+#include "platform/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
 #include <cstdlib>
-#include <cstring>
-#include <xcb/xcb.h>
+#include <vector>
+#include <xcb/shape.h>
 
 namespace tavolet::X11Window {
 
 namespace {
 
-xcb_connection_t *connection()
+void sendToRoot(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type, uint32_t d0, uint32_t d1,
+    uint32_t d2, uint32_t d3)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    auto cookie = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t result = reply->atom;
-    std::free(reply);
-    return result;
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    event.data.data32[0] = d0;
+    event.data.data32[1] = d1;
+    event.data.data32[2] = d2;
+    event.data.data32[3] = d3;
+    xcb_send_event(c, 0, X11Connection::root(),
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char *>(&event));
 }
 
 } // namespace
 
 bool hasCompositor()
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = X11Connection::get();
     if (!c)
         return true; // nothing to work around off X11
-    const QByteArray name = "_NET_WM_CM_S0";
-    const xcb_atom_t selection = atom(c, name.constData());
+    const xcb_atom_t selection = X11Connection::atom("_NET_WM_CM_S0");
     if (selection == XCB_ATOM_NONE)
         return false;
     auto cookie = xcb_get_selection_owner(c, selection);
@@ -51,7 +50,7 @@ bool hasCompositor()
 
 void roundedShapeIfNoCompositor(QWidget *window, double radius)
 {
-    if (!connection() || hasCompositor())
+    if (!X11Connection::get() || hasCompositor())
         return;
     QPainterPath path;
     path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(window->size())), radius, radius);
@@ -60,36 +59,86 @@ void roundedShapeIfNoCompositor(QWidget *window, double radius)
 
 void showOnAllDesktops(QWidget *window)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = X11Connection::get();
     if (!c || !window->windowHandle())
         return;
     const auto id = xcb_window_t(window->winId());
-    const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
-    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    const xcb_atom_t sticky = atom(c, "_NET_WM_STATE_STICKY");
+    const xcb_atom_t desktop = X11Connection::atom("_NET_WM_DESKTOP");
+    const xcb_atom_t state = X11Connection::atom("_NET_WM_STATE");
+    const xcb_atom_t sticky = X11Connection::atom("_NET_WM_STATE_STICKY");
     if (desktop == XCB_ATOM_NONE || state == XCB_ATOM_NONE || sticky == XCB_ATOM_NONE)
         return;
     constexpr uint32_t allDesktops = 0xFFFFFFFF;
     // The property covers a window manager that reads it at map time; the messages one that
     // only honours requests for mapped windows.
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const auto send = [&](xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2) {
-        xcb_client_message_event_t event {};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = id;
-        event.type = type;
-        event.data.data32[0] = d0;
-        event.data.data32[1] = d1;
-        event.data.data32[2] = d2;
-        event.data.data32[3] = 1; // a normal application asks
-        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-            reinterpret_cast<const char *>(&event));
-    };
     constexpr uint32_t add = 1;
-    send(desktop, allDesktops, 1, 0);
-    send(state, add, sticky, 0);
+    constexpr uint32_t normalApplication = 1;
+    sendToRoot(c, id, desktop, allDesktops, normalApplication, 0, 0);
+    sendToRoot(c, id, state, add, sticky, 0, normalApplication);
+    xcb_flush(c);
+}
+
+void setInputShape(QWidget *window, const QRegion &region)
+{
+    xcb_connection_t *c = X11Connection::get();
+    if (!c || !window->windowHandle())
+        return;
+    const xcb_query_extension_reply_t *shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!shape || !shape->present)
+        return;
+    // X counts in device pixels.
+    const double scale = window->devicePixelRatioF();
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect &r : region) {
+        const QRect device(QPoint(qFloor(r.left() * scale), qFloor(r.top() * scale)),
+            QPoint(qCeil((r.right() + 1) * scale) - 1, qCeil((r.bottom() + 1) * scale) - 1));
+        rectangles.push_back({ int16_t(device.x()), int16_t(device.y()), uint16_t(device.width()),
+            uint16_t(device.height()) });
+    }
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+        xcb_window_t(window->winId()), 0, 0, uint32_t(rectangles.size()), rectangles.data());
+    xcb_flush(c);
+}
+
+bool leftButtonPressed()
+{
+    xcb_connection_t *c = X11Connection::get();
+    if (!c)
+        return QGuiApplication::mouseButtons() & Qt::LeftButton;
+    xcb_query_pointer_reply_t *reply
+        = xcb_query_pointer_reply(c, xcb_query_pointer(c, X11Connection::root()), nullptr);
+    const bool pressed = reply && (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1);
+    std::free(reply);
+    return pressed;
+}
+
+std::optional<uint32_t> activeWindow()
+{
+    xcb_connection_t *c = X11Connection::get();
+    const xcb_atom_t active = X11Connection::atom("_NET_ACTIVE_WINDOW");
+    if (!c || active == XCB_ATOM_NONE)
+        return std::nullopt;
+    auto cookie = xcb_get_property(c, 0, X11Connection::root(), active, XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
+    std::optional<uint32_t> window;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+        const uint32_t id = *static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        if (id != XCB_WINDOW_NONE)
+            window = id;
+    }
+    std::free(reply);
+    return window;
+}
+
+void activate(uint32_t window)
+{
+    xcb_connection_t *c = X11Connection::get();
+    const xcb_atom_t active = X11Connection::atom("_NET_ACTIVE_WINDOW");
+    if (!c || active == XCB_ATOM_NONE)
+        return;
+    constexpr uint32_t normalApplication = 1;
+    sendToRoot(c, window, active, normalApplication, XCB_CURRENT_TIME, 0, 0);
     xcb_flush(c);
 }
 

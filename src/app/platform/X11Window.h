@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QRegion>
+#include <cstdint>
+#include <optional>
+
 class QWidget;
 
 namespace tavolet {
@@ -15,6 +19,19 @@ void roundedShapeIfNoCompositor(QWidget *window, double radius);
 
 /// Puts a shown window on every virtual desktop (sticky), as a floating panel should be.
 void showOnAllDesktops(QWidget *window);
+
+/// Limits where the window takes mouse input to `region` (widget coordinates); clicks elsewhere
+/// reach the window below. The window must have been created (shown once).
+void setInputShape(QWidget *window, const QRegion &region);
+
+/// Whether the left mouse button is held down right now, wherever the pointer is.
+bool leftButtonPressed();
+
+/// The window the window manager calls active (`_NET_ACTIVE_WINDOW`), if known.
+std::optional<uint32_t> activeWindow();
+
+/// Asks the window manager to activate `window` (a window of another application).
+void activate(uint32_t window);
 
 } // namespace X11Window
 

@@ -173,6 +173,16 @@ QCoro::Task<> TodayViewModel::load()
     setRefreshing(true);
     setLoadError(std::nullopt);
 
+    // The plain card reads only read, so they start alongside the status read and are dropped
+    // when the status says recording is off. Autofill prepares the day's scrums: it waits for
+    // the status.
+    std::optional<QCoro::Task<Cards>> early;
+    try {
+        const Instant at = now();
+        if (!m_autofillTask && !wantsAutofill(KSTDate::today(at), at))
+            early.emplace(readCards());
+    } catch (...) { }
+
     std::optional<FocusStatus> status;
     std::optional<Cards> cards;
     std::exception_ptr failure;
@@ -182,7 +192,9 @@ QCoro::Task<> TodayViewModel::load()
         if (!self)
             co_return;
         status = FocusStatus::decode(output, now());
-        if (status->enabled)
+        if (status->enabled && early)
+            cards = co_await *early;
+        else if (status->enabled)
             cards = co_await readCards();
     } catch (...) {
         failure = std::current_exception();
@@ -289,18 +301,21 @@ QCoro::Task<QList<ProjectRef>> TodayViewModel::readProjects()
     }
 }
 
+bool TodayViewModel::wantsAutofill(const QString &today, Instant at) const
+{
+    const std::optional<QString> lastDate
+        = m_defaults ? m_defaults->string(AutofillPolicy::lastDateKey) : std::nullopt;
+    return AutofillPolicy::read(
+               lastDate, today, s_autofillUnavailable, AutoPromptSchedule::isWorkHours(at), m_userOpened)
+        == AutofillPolicy::Read::Autofill;
+}
+
 QCoro::Task<MineResponse> TodayViewModel::readMine()
 {
     QPointer<TodayViewModel> self(this);
     const Instant at = now();
     const QString today = KSTDate::today(at);
-    const std::optional<QString> lastDate
-        = m_defaults ? m_defaults->string(AutofillPolicy::lastDateKey) : std::nullopt;
-    const bool wanted = AutofillPolicy::read(lastDate, today, s_autofillUnavailable,
-                            AutoPromptSchedule::isWorkHours(at), m_userOpened)
-        == AutofillPolicy::Read::Autofill;
-
-    if (wanted || m_autofillTask) {
+    if (wantsAutofill(today, at) || m_autofillTask) {
         std::shared_ptr<AutofillRead> read = m_autofillTask;
         if (!read) {
             read = std::make_shared<AutofillRead>();

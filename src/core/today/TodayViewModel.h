@@ -218,6 +218,7 @@ private:
     Instant now() const { return m_clock(); }
 
     QCoro::Task<Cards> readCards();
+    bool wantsAutofill(const QString &today, Instant at) const;
     QCoro::Task<MineResponse> readMine();
     QCoro::Task<QList<ProjectRef>> readProjects();
     QCoro::Task<> loadCandidates(std::optional<QString> only);

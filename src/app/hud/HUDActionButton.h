@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+namespace tavolet {
+
+/// A button of the popover's row: a rounded rectangle in blue (armed or prominent) or faint white,
+/// lighter while pressed, with a medium 12-point white title.
+class HUDActionButton final : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int rowHeight = 24;
+
+    HUDActionButton(const QString &title, const QColor &background, QWidget *parent = nullptr);
+
+    const QColor &background() const { return m_background; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_background;
+};
+
+} // namespace tavolet

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+namespace tavolet {
+
+/// Mouse-button presses that go to other applications' windows (XInput2 raw button events on the
+/// root window; presses over our own windows are left to the application's own event handling).
+/// Inert without X11 or without XInput2: `pressed` is then never emitted.
+class GlobalClickMonitor final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GlobalClickMonitor(QObject *parent = nullptr);
+    ~GlobalClickMonitor() override;
+
+    /// Whether raw button events are being delivered (X11 with XInput2).
+    bool isActive() const { return m_filter != nullptr; }
+
+Q_SIGNALS:
+    void pressed();
+
+private:
+    class Filter;
+    Filter *m_filter = nullptr;
+};
+
+} // namespace tavolet

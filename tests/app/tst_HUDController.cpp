@@ -1,0 +1,273 @@
+// The HUD controller offscreen: ring placement and moves, the popover, the two-press confirmation,
+// the error line and the memo prompt. Platform services are inert here; the clock is injected.
+#include "../core/HUDStatusFixture.h"
+#include "hud/HUDActionButton.h"
+#include "hud/HUDController.h"
+#include "hud/HUDLabel.h"
+#include "hud/HUDMemoView.h"
+#include "hud/HUDPlacement.h"
+#include "hud/HUDView.h"
+#include "hud/RingLayout.h"
+#include "hud/RingPanelView.h"
+#include "hud/RingView.h"
+#include "platform/Defaults.h"
+#include "platform/HUDPanel.h"
+#include "platform/ReduceMotion.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tavolet;
+using namespace HUDStatusFixture;
+
+namespace {
+
+HUDController::Input working(double secondsLater = 0)
+{
+    return { status(true, session(60, 12 * 60, { u"고객 전화"_qs })), std::nullopt, std::nullopt,
+        u"● 0:48"_qs, at(secondsLater), AuthState::Phase::signedIn };
+}
+
+HUDController::Input idle()
+{
+    return { status(true), std::nullopt, std::nullopt, u"○"_qs, at(0), AuthState::Phase::signedIn };
+}
+
+QString buttonTitle(HUDController &hud, int index)
+{
+    return hud.view()->buttons().value(index) ? hud.view()->buttons().value(index)->text() : QString();
+}
+
+} // namespace
+
+class TestHUDController : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<Defaults> m_defaults;
+    std::unique_ptr<HUDController> m_hud;
+    QList<MenuCommand> m_sent;
+    Instant m_now;
+    bool m_leftDown = false;
+    int m_run = 0;
+
+    CGPoint ringTopLeft() const
+    {
+        return RingLayout::ringTopLeft(m_hud->ringPanelFrame(), m_hud->ringView()->pillShown());
+    }
+
+    /// Presses at the ring's centre, moves by `distance` points to the right and releases.
+    void pressAndMove(int distance)
+    {
+        RingPanelView *view = m_hud->ringView();
+        const QPoint centre = view->ringView()->geometry().center() + QPoint(1, 1);
+        m_leftDown = true;
+        QTest::mousePress(view, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(view, centre + QPoint(distance, 0));
+        if (distance >= 3)
+            QTest::mouseMove(view, centre + QPoint(distance + 40, -30));
+        m_leftDown = false;
+        QTest::mouseRelease(view, Qt::LeftButton, {}, view->mapFromGlobal(QCursor::pos()));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { ReduceMotion::setOverride(true); }
+
+    void init()
+    {
+        m_defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("hud-%1.conf").arg(++m_run)));
+        m_sent.clear();
+        m_now = at(0);
+        m_hud
+            = std::make_unique<HUDController>(m_defaults, [this](const MenuCommand &c) { m_sent.append(c); });
+        m_hud->setClock([this] { return m_now; });
+        m_hud->setLeftButtonPressed([this] { return m_leftDown; });
+    }
+
+    void cleanup() { m_hud.reset(); }
+
+    void hidingWhileOpenClosesBothAndShowingRestores()
+    {
+        m_defaults->setValue(HUDController::originKey, QVariantList { 300.0, 400.0 });
+        m_hud->update(working());
+        QVERIFY(m_hud->ringPanel()->isVisible());
+        QCOMPARE(ringTopLeft(), (CGPoint { 300, 400 }));
+        m_hud->showPopover();
+        QVERIFY(m_hud->popover()->isVisible());
+
+        m_hud->setShown(false);
+        QVERIFY(!m_hud->isShown());
+        QVERIFY(!m_hud->isPopoverOpen());
+        QVERIFY(!m_hud->popover()->isVisible()); // at once, no fade
+        QVERIFY(!m_hud->ringPanel()->isVisible());
+        m_hud->update(working(1)); // stored, not shown
+        QVERIFY(!m_hud->ringPanel()->isVisible());
+        m_hud->showPopover();
+        QVERIFY(!m_hud->isPopoverOpen());
+
+        m_hud->setShown(true);
+        QVERIFY(m_hud->ringPanel()->isVisible());
+        QCOMPARE(ringTopLeft(), (CGPoint { 300, 400 }));
+    }
+
+    void twoPointsClickThreePointsDrag()
+    {
+        m_defaults->setValue(HUDController::originKey, QVariantList { 300.0, 400.0 });
+        m_hud->update(idle()); // bare ring, 20 × 20
+        pressAndMove(2);
+        QVERIFY(m_hud->isPopoverOpen());
+        QVERIFY(!m_defaults->contains(HUDController::originKey)
+            || HUDPlacement::decode(m_defaults->value(HUDController::originKey)) == CGPoint({ 300, 400 }));
+
+        pressAndMove(3);
+        QVERIFY(!m_hud->isPopoverOpen()); // a drag closes it at its start
+        const CGPoint moved = ringTopLeft();
+        // The second move is given in the panel's coordinates after the first moved it by 3.
+        QCOMPARE(moved, (CGPoint { 346, 430 }));
+        QCOMPARE(HUDPlacement::decode(m_defaults->value(HUDController::originKey)), moved);
+    }
+
+    void showingThePillKeepsTheRingAndDoesNotStore()
+    {
+        m_hud->update(idle());
+        const CGRect bare = m_hud->ringPanelFrame();
+        QCOMPARE(bare.size, (CGSize { 20, 20 }));
+        const CGPoint before = ringTopLeft();
+        m_hud->showPopover();
+        const QRect popoverBefore = m_hud->popover()->geometry();
+
+        m_hud->update(working());
+        QVERIFY(m_hud->ringView()->pillShown());
+        QCOMPARE(m_hud->ringPanelFrame().size, (CGSize { 88, 42 }));
+        QCOMPARE(ringTopLeft(), before);
+        QVERIFY(!m_defaults->contains(HUDController::originKey));
+        QVERIFY(m_hud->popover()->geometry() != popoverBefore); // re-placed beside the larger panel
+    }
+
+    void finishArmsRevertsAndRunsOnTheSecondPress()
+    {
+        m_hud->update(working());
+        m_hud->showPopover();
+        QCOMPARE(buttonTitle(*m_hud, 4), u"완료"_qs);
+        m_hud->view()->buttonClicked(4);
+        QCOMPARE(buttonTitle(*m_hud, 4), HUDConfirm::armedTitle);
+        QVERIFY(m_hud->isPopoverOpen());
+        QVERIFY(m_hud->confirmTimer().isActive());
+        QCOMPARE(m_hud->confirmTimer().interval(), 3000);
+        QVERIFY(m_sent.isEmpty());
+
+        m_now = at(3); // no input at all; the timer fires
+        m_hud->confirmTimerFired();
+        QCOMPARE(buttonTitle(*m_hud, 4), u"완료"_qs);
+
+        m_hud->view()->buttonClicked(4);
+        m_now = at(5);
+        m_hud->view()->buttonClicked(4);
+        QCOMPARE(m_sent, QList<MenuCommand> { MenuCommand::finish(u"done"_qs) });
+        QVERIFY(!m_hud->isPopoverOpen());
+    }
+
+    void closingDisarms()
+    {
+        m_hud->update(working());
+        m_hud->showPopover();
+        m_hud->view()->buttonClicked(4);
+        QCOMPARE(buttonTitle(*m_hud, 4), HUDConfirm::armedTitle);
+        m_hud->closePopover(true);
+        QVERIFY(!m_hud->confirm().armed);
+        QVERIFY(!m_hud->confirmTimer().isActive());
+        m_hud->showPopover();
+        QCOMPARE(buttonTitle(*m_hud, 4), u"완료"_qs);
+    }
+
+    void dismissedErrorStaysHiddenUntilADifferentOne()
+    {
+        HUDController::Input input = working();
+        const HUDActionError first(u"연장하지 못했어요."_qs, at(0), input.status);
+        input.errorLine = first.message;
+        input.actionError = first;
+        m_hud->update(input);
+        m_hud->showPopover();
+        QVERIFY(m_hud->view()->errorShown());
+        QTest::mouseClick(m_hud->view()->errorLabel(), Qt::LeftButton);
+        QVERIFY(!m_hud->view()->errorShown());
+        input.now = at(2);
+        m_hud->update(input);
+        QVERIFY(!m_hud->view()->errorShown());
+
+        const HUDActionError second(u"줄이지 못했어요."_qs, at(3), input.status);
+        input.errorLine = second.message;
+        input.actionError = second;
+        input.now = at(3);
+        m_hud->update(input);
+        QVERIFY(m_hud->view()->errorShown());
+        QVERIFY(m_sent.isEmpty());
+        QVERIFY(m_hud->isPopoverOpen());
+    }
+
+    void popoverSideFollowsTheRoom_data()
+    {
+        QTest::addColumn<bool>("atRightEdge");
+        QTest::addRow("right edge opens left") << true;
+        QTest::addRow("left edge opens right") << false;
+    }
+
+    void popoverSideFollowsTheRoom()
+    {
+        QFETCH(bool, atRightEdge);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const double x = atRightEdge ? screen.right() - 60 : screen.left() + 60;
+        const double top = screen.height() - 100; // y up
+        m_defaults->setValue(HUDController::originKey, QVariantList { x, top });
+        m_hud->update(working());
+        m_hud->showPopover();
+        const QRect ring = m_hud->ringPanel()->geometry();
+        const QRect popover = m_hud->popover()->geometry();
+        QCOMPARE(popover.width(), 300);
+        if (atRightEdge) {
+            QCOMPARE(m_hud->popoverSide(), PopoverPlacement::Side::left);
+            QCOMPARE(popover.right() + 1, ring.left() - 8);
+        } else {
+            QCOMPARE(m_hud->popoverSide(), PopoverPlacement::Side::right);
+            QCOMPARE(popover.left(), ring.right() + 1 + 8);
+        }
+        QCOMPARE(popover.top(), ring.top());
+    }
+
+    void otherOpensOneMemoPanelAndSendsTheMemo()
+    {
+        m_hud->update(working());
+        m_hud->showPopover();
+        m_hud->view()->buttonClicked(3); // 기타
+        QVERIFY(!m_hud->isPopoverOpen());
+        QPointer<FocusPanel> panel = m_hud->memoPanel();
+        QVERIFY(panel);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->windowTitle(), u"기타 휴식"_qs);
+        m_hud->showPopover();
+        m_hud->view()->buttonClicked(3);
+        QCOMPARE(m_hud->memoPanel(), panel.data()); // still the one panel
+
+        auto *memo = qobject_cast<HUDMemoView *>(panel->rootView());
+        QVERIFY(memo);
+        memo->field()->setText(QString(201, QLatin1Char('a')));
+        memo->submit();
+        QCOMPARE(memo->problem(), std::optional<QString>(u"메모는 200자까지 쓸 수 있어요."_qs));
+        QVERIFY(panel->isVisible());
+        QVERIFY(m_sent.isEmpty());
+
+        memo->field()->setText(u"  고객 전화 "_qs);
+        QTest::keyClick(memo->field(), Qt::Key_Return);
+        QCOMPARE(
+            m_sent, QList<MenuCommand> { MenuCommand::breakStartWithMemo(u"other"_qs, u"고객 전화"_qs) });
+        QVERIFY(!m_hud->memoPanel());
+        QTRY_VERIFY(!panel); // dropped once closed
+    }
+};
+
+QTEST_MAIN(TestHUDController)
+#include "tst_HUDController.moc"
