@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test test-asan bench shots clean
+.PHONY: all bootstrap configure build run test test-asan bench shots package clean
 
 all: build
 
@@ -31,6 +31,10 @@ test-asan: bootstrap
 
 bench: build
 	@build/$(PRESET)/bench/tavolet_bench
+
+# A Debian package of the installed files (build/<preset>/tavolet_<version>_<arch>.deb).
+package: build
+	@cmake --build --preset $(PRESET) --target package
 
 shots: build
 	@scripts/shots build/$(PRESET) shots

@@ -369,7 +369,10 @@ void DovrikLocalServiceTest::autostartEntry()
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
     QCOMPARE(lines.first(), u"[Desktop Entry]"_s);
     QVERIFY(lines.contains(u"Type=Application"_s));
-    QVERIFY2(lines.contains(execLine), qPrintable(lines.join(u" | ")));
+    // The entry also names the tool, which a session started at login would not find by itself.
+    const QString program = QFileInfo(DovrikLocal::program()).canonicalFilePath();
+    const QString expected = u"Exec=env DOVRIK_CLI="_s + program + u' ' + execLine.mid(5);
+    QVERIFY2(lines.contains(expected), qPrintable(lines.join(u" | ")));
 
     QVERIFY(tool.run(words("focus app autostart off")).ok());
     QVERIFY(!QFile::exists(path));

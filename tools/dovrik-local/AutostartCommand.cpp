@@ -17,14 +17,23 @@ namespace tavolet::dovrik::AutostartCommand {
 
 namespace {
 
+QString self()
+{
+    return QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
+}
+
 QString executable()
 {
     const QString configured = qEnvironmentVariable(executableVariable);
     if (!configured.isEmpty())
         return QFileInfo(configured).absoluteFilePath();
-    // <build>/tools/dovrik-local/dovrik-local → <build>/src/app/Tavolet
-    const QString self = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
-    return QDir::cleanPath(QFileInfo(self).absolutePath() + u"/../../src/app/Tavolet"_s);
+    // Installed, both programs share a folder; in a build tree
+    // <build>/tools/dovrik-local/dovrik-local → <build>/src/app/Tavolet.
+    const QString folder = QFileInfo(self()).absolutePath();
+    const QFileInfo installed(folder + u"/Tavolet"_s);
+    if (installed.isFile() && installed.isExecutable())
+        return installed.absoluteFilePath();
+    return QDir::cleanPath(folder + u"/../../src/app/Tavolet"_s);
 }
 
 } // namespace
@@ -67,14 +76,15 @@ QString execArgument(const QString &argument)
     return escaped;
 }
 
-QByteArray entry(const QString &executable)
+QByteArray entry(const QString &executable, const QString &tool)
 {
+    // Started at login, Tavolet finds no tool unless told: this one is not on the search path.
     return (u"[Desktop Entry]\n"
             u"Type=Application\n"
             u"Name=Tavolet\n"
             u"Comment=집중 세션 도우미\n"
-            u"Exec="_s
-        + execArgument(executable)
+            u"Exec=env "_s
+        + execArgument(u"DOVRIK_CLI="_s + tool) + u' ' + execArgument(executable)
         + u"\n"
           u"Terminal=false\n"
           u"X-GNOME-Autostart-enabled=true\n"_s)
@@ -93,7 +103,7 @@ QByteArray run(const Invocation &invocation)
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             throw ServiceError::internal(u"자동 실행 폴더를 만들 수 없어요."_s);
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(entry(program)) < 0 || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(entry(program, self())) < 0 || !file.commit())
             throw ServiceError::internal(u"자동 실행 항목을 쓰지 못했어요: "_s + file.errorString());
     } else if (QFileInfo::exists(path) && !QFile::remove(path)) {
         throw ServiceError::internal(u"자동 실행 항목을 지우지 못했어요."_s);

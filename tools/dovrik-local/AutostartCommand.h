@@ -11,8 +11,8 @@ struct Invocation;
 /// starts Tavolet at login.
 namespace AutostartCommand {
 
-/// Names the Tavolet executable the entry starts; else the Tavolet binary of the build tree
-/// this tool was built in.
+/// Names the Tavolet executable the entry starts; else the Tavolet installed beside this tool, else
+/// the Tavolet binary of the build tree this tool was built in.
 inline constexpr char executableVariable[] = "TAVOLET_EXECUTABLE";
 
 QByteArray run(const Invocation &invocation);
@@ -24,8 +24,8 @@ QString entryPath();
 /// double-quoted when it holds a reserved character, with the string-value escapes applied on top.
 QString execArgument(const QString &argument);
 
-/// The whole entry file for the executable.
-QByteArray entry(const QString &executable);
+/// The whole entry file: starts the executable with DOVRIK_CLI naming `tool`.
+QByteArray entry(const QString &executable, const QString &tool);
 
 } // namespace AutostartCommand
 } // namespace tavolet::dovrik

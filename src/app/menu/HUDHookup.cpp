@@ -3,10 +3,10 @@
 #include "hud/HUDController.h"
 #include "menu/FocusActions.h"
 #include "menu/MenuController.h"
+#include "platform/StatusItem.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace tavolet {
@@ -38,7 +38,7 @@ void HUDHookup::checkTrayHost(Instant now)
         && now >= *m_trayCheckedAt)
         return;
     m_trayCheckedAt = now;
-    m_hud->setAlwaysShown(!QSystemTrayIcon::isSystemTrayAvailable());
+    m_hud->setAlwaysShown(!m_controller->statusItem()->inPanel());
 }
 
 void HUDHookup::titleUpdated(const QString &title, Instant now)

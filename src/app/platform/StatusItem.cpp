@@ -1,11 +1,27 @@
 #include "platform/StatusItem.h"
 
+#include "menu/StatusLabel.h"
+#include "platform/StatusNotifierItem.h"
+
 #include <QCursor>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QSystemTrayIcon>
 
 namespace tavolet {
+
+namespace {
+
+QIcon iconOf(const TrayGlyph &glyph)
+{
+    QIcon icon;
+    for (int size : { 16, 22, 24, 32, 48 })
+        icon.addPixmap(QPixmap::fromImage(glyph.render(size)));
+    return icon;
+}
+
+} // namespace
 
 StatusItem::StatusItem(QObject *parent)
     : QObject(parent)
@@ -14,20 +30,52 @@ StatusItem::StatusItem(QObject *parent)
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItem::menuAboutToShow);
     connect(m_menu.get(), &QMenu::aboutToHide, this, &StatusItem::menuAboutToHide);
 
+    m_panelItem = new StatusNotifierItem(m_menu.get(), QDBusConnection::sessionBus(), this);
+    m_panelItem->setIconSource([this](int size) { return glyphImage(size); });
+    connect(m_panelItem, &StatusNotifierItem::inPanelChanged, this, &StatusItem::choosePresentation);
+
     // Headless platforms have no tray at all: the item then keeps its title and menu only.
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return;
-    // The tray host may appear later (a panel that starts after us): Qt keeps the icon and shows
-    // it when one arrives, so the icon is created whether or not a host is there now.
-    m_tray = new QSystemTrayIcon(this);
-    m_tray->setContextMenu(m_menu.get());
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            m_menu->popup(QCursor::pos());
-    });
+    m_trayPlatform = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
     setGlyph(TrayGlyph {});
-    m_tray->show();
+    choosePresentation();
+}
+
+void StatusItem::choosePresentation()
+{
+    const bool panel = m_panelItem->inPanel();
+    if (panel && m_tray) {
+        m_tray->hide();
+    } else if (!panel && m_trayPlatform) {
+        // Created only when needed: Qt's own tray icon would register a second, label-less
+        // StatusNotifierItem while a watcher is there. The XEmbed host may appear later (a panel
+        // that starts after us): Qt keeps the icon and shows it when one arrives.
+        if (!m_tray) {
+            m_tray = new QSystemTrayIcon(this);
+            m_tray->setContextMenu(m_menu.get());
+            connect(
+                m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger)
+                        m_menu->popup(QCursor::pos());
+                });
+            if (m_glyph)
+                m_tray->setIcon(iconOf(*m_glyph));
+            m_tray->setToolTip(m_title);
+        }
+        m_tray->show();
+    }
+    Q_EMIT placeChanged();
+}
+
+bool StatusItem::inPanel() const
+{
+    return m_panelItem->inPanel()
+        || (m_tray && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+QImage StatusItem::glyphImage(int size) const
+{
+    return m_glyph.value_or(TrayGlyph {}).render(size);
 }
 
 StatusItem::~StatusItem() = default;
@@ -39,6 +87,8 @@ void StatusItem::setTitle(const QString &title)
     m_title = title;
     if (m_tray)
         m_tray->setToolTip(title);
+    m_panelItem->setLabel(title, StatusLabel::guide(title));
+    m_panelItem->setToolTip(title);
 }
 
 void StatusItem::setGlyph(const TrayGlyph &glyph)
@@ -46,12 +96,9 @@ void StatusItem::setGlyph(const TrayGlyph &glyph)
     if (m_glyph == glyph)
         return;
     m_glyph = glyph;
-    if (!m_tray)
-        return;
-    QIcon icon;
-    for (int size : { 16, 22, 24, 32, 48 })
-        icon.addPixmap(QPixmap::fromImage(glyph.render(size)));
-    m_tray->setIcon(icon);
+    m_panelItem->updateIcon();
+    if (m_tray)
+        m_tray->setIcon(iconOf(glyph));
 }
 
 } // namespace tavolet

@@ -2,6 +2,7 @@
 
 #include "platform/TrayGlyph.h"
 
+#include <QImage>
 #include <QMenu>
 #include <QObject>
 #include <QString>
@@ -12,9 +13,14 @@ class QSystemTrayIcon;
 
 namespace tavolet {
 
+class StatusNotifierItem;
+
 /// The tray item with its menu. A tray slot is a small square, so the title text cannot be drawn
 /// legibly in it: the icon shows the state as a small glyph and the title becomes the tool tip.
-/// Works without any tray host (the item then simply has nowhere to show).
+/// Where a StatusNotifierWatcher runs on the session bus the item goes to the panel as a
+/// StatusNotifierItem instead, with the title as a text label beside the glyph; otherwise it is an
+/// XEmbed tray icon; and without either it has nowhere to show (`inPanel()` is false).
+/// A watcher that appears or leaves later moves the item between the two.
 class StatusItem final : public QObject
 {
     Q_OBJECT
@@ -30,15 +36,27 @@ public:
     /// Draws the icon; does nothing when it is the one shown.
     void setGlyph(const TrayGlyph &glyph);
     const std::optional<TrayGlyph> &glyph() const { return m_glyph; }
-    /// The tray icon itself; null on headless platforms.
+    /// The tray icon itself; null on headless platforms and while the panel item is used.
     QSystemTrayIcon *trayIcon() const { return m_tray; }
+    /// The StatusNotifierItem (exported whenever there is a session bus).
+    StatusNotifierItem *panelItem() const { return m_panelItem; }
+    /// Whether the item shows anywhere: a panel took the StatusNotifierItem or a tray host is there.
+    bool inPanel() const;
 
 Q_SIGNALS:
     void menuAboutToShow();
     void menuAboutToHide();
+    /// `inPanel()` may have changed.
+    void placeChanged();
 
 private:
+    QImage glyphImage(int size) const;
+    /// The StatusNotifierItem when a panel has it, else the XEmbed tray icon.
+    void choosePresentation();
+
     std::unique_ptr<QMenu> m_menu;
+    StatusNotifierItem *m_panelItem = nullptr;
+    bool m_trayPlatform = false;
     QSystemTrayIcon *m_tray = nullptr;
     QString m_title;
     std::optional<TrayGlyph> m_glyph;

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/DBusMenuEvent.h"
+#include "platform/DBusMenuItem.h"
+#include "platform/DBusMenuLayoutItem.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusVariant>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QAction;
+class QMenu;
+
+namespace tavolet {
+
+/// Publishes a QMenu over D-Bus as com.canonical.dbusmenu, so a StatusNotifierItem host draws the
+/// very menu the tray shows. Entries keep their id as long as their QAction lives; any change to
+/// the menu (entries added, removed, relabelled, enabled, checked) reaches the host as one
+/// LayoutUpdated or ItemsPropertiesUpdated after the current event (changed properties wait until
+/// the host opens the menu when it is closed there), and a host's "clicked" runs the entry's
+/// action as if it had been chosen in the menu.
+class DBusMenuExporter final : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
+    Q_PROPERTY(uint Version READ version)
+    Q_PROPERTY(QString TextDirection READ textDirection)
+    Q_PROPERTY(QString Status READ status)
+    Q_PROPERTY(QStringList IconThemePath READ iconThemePath)
+
+public:
+    static inline const QString objectPath = QStringLiteral("/MenuBar");
+
+    /// Exports `menu` at objectPath on `connection`; an unusable connection leaves it unexported.
+    DBusMenuExporter(QMenu *menu, QDBusConnection connection, QObject *parent = nullptr);
+    ~DBusMenuExporter() override;
+
+    bool isExported() const { return m_exported; }
+    uint revision() const { return m_revision; }
+
+    uint version() const { return 3; }
+    QString textDirection() const;
+    QString status() const { return QStringLiteral("normal"); }
+    QStringList iconThemePath() const { return {}; }
+
+    /// The properties of one entry as the protocol names them (label, enabled, toggle state…).
+    static QVariantMap properties(const QAction *action);
+    /// A Qt menu text as a dbusmenu label: "&" marks the mnemonic there, "_" here.
+    static QString label(const QString &text);
+
+public Q_SLOTS:
+    Q_SCRIPTABLE uint GetLayout(int parentId, int recursionDepth, const QStringList &propertyNames,
+        tavolet::DBusMenuLayoutItem &layout);
+    Q_SCRIPTABLE QList<tavolet::DBusMenuItem> GetGroupProperties(
+        const QList<int> &ids, const QStringList &propertyNames);
+    Q_SCRIPTABLE QDBusVariant GetProperty(int id, const QString &name);
+    Q_SCRIPTABLE void Event(int id, const QString &eventId, const QDBusVariant &data, uint timestamp);
+    Q_SCRIPTABLE QList<int> EventGroup(const QList<tavolet::DBusMenuEvent> &events);
+    Q_SCRIPTABLE bool AboutToShow(int id);
+    Q_SCRIPTABLE QList<int> AboutToShowGroup(const QList<int> &ids, QList<int> &idErrors);
+
+Q_SIGNALS:
+    Q_SCRIPTABLE void ItemsPropertiesUpdated(const QList<tavolet::DBusMenuItem> &updatedProps,
+        const QList<tavolet::DBusMenuItemKeys> &removedProps);
+    Q_SCRIPTABLE void LayoutUpdated(uint revision, int parent);
+    Q_SCRIPTABLE void ItemActivationRequested(int id, uint timestamp);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Node
+    {
+        QVariantMap properties;
+        QList<int> children;
+        friend bool operator==(const Node &, const Node &) = default;
+    };
+
+    int idOf(QAction *action);
+    /// The menu an id stands for: the root for 0, an entry's submenu otherwise.
+    QMenu *menuOf(int id) const;
+    QAction *actionOf(int id) const;
+    bool knows(int id) const;
+    void watch(QMenu *menu);
+    DBusMenuLayoutItem layoutOf(int id, int depth, const QStringList &names);
+    /// Walks the whole menu and tells the host what changed since the last walk. Changes of
+    /// properties alone wait while the host's menu is closed, unless `evenClosed`.
+    void publishChanges(bool evenClosed = false);
+    void collect(QMenu *menu, int id, const QVariantMap &properties, QHash<int, Node> &into);
+    /// false when `id` names no entry (the caller then answers with an error).
+    bool handleEvent(int id, const QString &eventId);
+    void replyUnknown(int id);
+
+    QPointer<QMenu> m_menu;
+    QDBusConnection m_connection;
+    bool m_exported = false;
+    /// Between the host's "opened" and "closed" events for the whole menu.
+    bool m_hostOpen = false;
+    uint m_revision = 1;
+    int m_nextId = 1;
+    QHash<QAction *, int> m_ids;
+    QHash<int, QPointer<QAction>> m_actions;
+    QHash<int, Node> m_published;
+    QTimer m_changes;
+};
+
+} // namespace tavolet

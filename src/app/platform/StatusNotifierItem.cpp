@@ -1,0 +1,179 @@
+#include "platform/StatusNotifierItem.h"
+
+#include "common/ApplicationIdentifier.h"
+#include "platform/DBusMenuExporter.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QImage>
+#include <QMenu>
+#include <QTimer>
+
+namespace tavolet {
+
+namespace {
+
+int instances = 0;
+
+} // namespace
+
+StatusNotifierItem::StatusNotifierItem(QMenu *menu, QDBusConnection connection, QObject *parent)
+    : QObject(parent)
+    , m_menu(menu)
+    , m_connection(std::move(connection))
+    , m_service(QStringLiteral("org.kde.StatusNotifierItem-%1-%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(++instances))
+{
+    qDBusRegisterMetaType<DBusImage>();
+    qDBusRegisterMetaType<QList<DBusImage>>();
+    qDBusRegisterMetaType<DBusToolTip>();
+    if (!m_connection.isConnected())
+        return;
+
+    m_exported = m_connection.registerObject(objectPath, this,
+        QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableSignals
+            | QDBusConnection::ExportScriptableProperties);
+    if (!m_exported || !m_connection.registerService(m_service))
+        return;
+    m_menuExporter = new DBusMenuExporter(menu, m_connection, this);
+
+    m_watcher = new QDBusServiceWatcher(
+        watcherService, m_connection, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+        [this](const QString &, const QString &, const QString &owner) { watcherOwnerChanged(owner); });
+    if (QDBusConnectionInterface *bus = m_connection.interface()) {
+        const QDBusReply<QString> owner = bus->serviceOwner(watcherService);
+        if (owner.isValid())
+            watcherOwnerChanged(owner.value());
+    }
+}
+
+StatusNotifierItem::~StatusNotifierItem()
+{
+    if (!m_exported)
+        return;
+    m_connection.unregisterService(m_service);
+    m_connection.unregisterObject(objectPath);
+}
+
+QString StatusNotifierItem::id() const
+{
+    return ApplicationIdentifier;
+}
+
+DBusToolTip StatusNotifierItem::toolTip() const
+{
+    return DBusToolTip { QString(), {}, title(), m_toolTip };
+}
+
+QDBusObjectPath StatusNotifierItem::menuPath() const
+{
+    return QDBusObjectPath(m_menuExporter ? DBusMenuExporter::objectPath : QStringLiteral("/NO_DBUSMENU"));
+}
+
+void StatusNotifierItem::setIconSource(IconSource source)
+{
+    m_iconSource = std::move(source);
+    updateIcon();
+}
+
+void StatusNotifierItem::updateIcon()
+{
+    if (!m_iconSource)
+        return;
+    QList<DBusImage> icon;
+    for (int size : iconSizes)
+        icon.append(DBusImage::fromImage(m_iconSource(size)));
+    if (icon == m_icon)
+        return;
+    m_icon = std::move(icon);
+    Q_EMIT NewIcon();
+}
+
+void StatusNotifierItem::setLabel(const QString &label, const QString &guide)
+{
+    if (label == m_label && guide == m_guide)
+        return;
+    m_label = label;
+    m_guide = guide;
+    Q_EMIT XAyatanaNewLabel(m_label, m_guide);
+}
+
+void StatusNotifierItem::setToolTip(const QString &description)
+{
+    if (description == m_toolTip)
+        return;
+    m_toolTip = description;
+    Q_EMIT NewToolTip();
+}
+
+void StatusNotifierItem::watcherOwnerChanged(const QString &owner)
+{
+    const bool present = !owner.isEmpty();
+    update(present, false, false);
+    if (present)
+        registerWithWatcher();
+}
+
+void StatusNotifierItem::registerWithWatcher()
+{
+    const int attempt = ++m_attempt;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        watcherService, watcherPath, watcherService, QStringLiteral("RegisterStatusNotifierItem"));
+    call << m_service;
+    // Never a blocking call: the watcher may be slow or gone, and the main thread runs the tick.
+    auto *pending = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
+    connect(
+        pending, &QDBusPendingCallWatcher::finished, this, [this, attempt](QDBusPendingCallWatcher *reply) {
+            reply->deleteLater();
+            if (attempt == m_attempt)
+                update(m_watcherPresent, !reply->isError(), reply->isError());
+        });
+}
+
+void StatusNotifierItem::update(bool watcherPresent, bool registered, bool refused)
+{
+    const bool wasInPanel = inPanel();
+    const bool wasRegistered = m_registered;
+    m_watcherPresent = watcherPresent;
+    m_registered = registered;
+    m_refused = refused;
+    if (m_registered != wasRegistered)
+        Q_EMIT registeredChanged(m_registered);
+    if (inPanel() != wasInPanel)
+        Q_EMIT inPanelChanged(inPanel());
+}
+
+void StatusNotifierItem::popUpMenu(int x, int y)
+{
+    if (!m_menu)
+        return;
+    const QPoint at = x == 0 && y == 0 ? QCursor::pos() : QPoint(x, y);
+    // After the D-Bus call returns: popup() runs the menu's own event handling.
+    QTimer::singleShot(0, m_menu.data(), [menu = m_menu, at] {
+        if (menu)
+            menu->popup(at);
+    });
+}
+
+void StatusNotifierItem::Activate(int x, int y)
+{
+    popUpMenu(x, y);
+}
+
+void StatusNotifierItem::SecondaryActivate(int, int) { }
+
+void StatusNotifierItem::ContextMenu(int x, int y)
+{
+    popUpMenu(x, y);
+}
+
+void StatusNotifierItem::Scroll(int, const QString &) { }
+
+} // namespace tavolet

@@ -1,0 +1,385 @@
+// The panel item over a private session bus: a fake StatusNotifierWatcher and a fake host (both
+// on connections of their own) against the real menu controller and the scripted fake tool.
+#include "FakeDovrik.h"
+#include "PrivateSessionBus.h"
+#include "focus/StatusFormatter.h"
+#include "menu/MenuController.h"
+#include "menu/StatusLabel.h"
+#include "platform/DBusImage.h"
+#include "platform/DBusMenuExporter.h"
+#include "platform/DBusMenuLayoutItem.h"
+#include "platform/DBusToolTip.h"
+#include "platform/Defaults.h"
+#include "platform/StatusItem.h"
+#include "platform/StatusNotifierItem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QEventLoop>
+#include <QMenu>
+#include <QTest>
+
+using namespace tavolet;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+
+/// Accepts items the way a panel's watcher does and remembers them.
+class FakeWatcher final : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems MEMBER items)
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+
+public:
+    QStringList items;
+    QStringList senders;
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString &service)
+    {
+        items.append(service);
+        senders.append(message().service());
+    }
+    void RegisterStatusNotifierHost(const QString &) { }
+};
+
+/// Every signal the host receives from the item, by member name.
+class SignalLog final : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QDBusMessage> messages;
+    QList<QDBusMessage> named(const QString &member) const
+    {
+        QList<QDBusMessage> found;
+        for (const QDBusMessage &message : messages) {
+            if (message.member() == member)
+                found.append(message);
+        }
+        return found;
+    }
+
+public Q_SLOTS:
+    void received(const QDBusMessage &message) { messages.append(message); }
+};
+
+QByteArray statusJSON(const QString &session)
+{
+    return QStringLiteral(R"({"enabled":true,"serverNow":"2026-12-16T01:00:00Z","session":%1})")
+        .arg(session)
+        .toUtf8();
+}
+
+QString sessionJSON(int planned, int worked)
+{
+    return QStringLiteral(
+        R"({"id":"s1","startedAt":"2026-12-16T00:00:00Z","plannedMinutes":%1,)"
+        R"("workedSeconds":%2,"elapsedSeconds":%2,"items":[{"kind":"task","text":"보고서"}]})")
+        .arg(planned)
+        .arg(worked);
+}
+
+QStringList labels(const DBusMenuLayoutItem &layout)
+{
+    QStringList lines;
+    for (const DBusMenuLayoutItem &child : layout.children) {
+        lines << (child.properties.value(QStringLiteral("type")) == u"separator"_qs
+                ? QStringLiteral("-")
+                : child.properties.value(QStringLiteral("label")).toString());
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestStatusNotifierItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestStatusNotifierItem(QString address)
+        : m_address(std::move(address))
+    { }
+
+private:
+    QString m_address;
+    int m_connections = 0;
+    std::unique_ptr<FakeDovrik> m_tool;
+    Instant m_now;
+    std::unique_ptr<MenuController> m_controller;
+    std::unique_ptr<FakeWatcher> m_watcher;
+    QString m_watcherConnection;
+    SignalLog m_log;
+
+    QDBusConnection host() const { return QDBusConnection(QStringLiteral("host")); }
+    StatusNotifierItem *item() const { return m_controller->statusItem()->panelItem(); }
+
+    void startWatcher()
+    {
+        m_watcher = std::make_unique<FakeWatcher>();
+        m_watcherConnection = QStringLiteral("watcher%1").arg(++m_connections);
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, m_watcherConnection);
+        QVERIFY(bus.isConnected());
+        QVERIFY(bus.registerObject(StatusNotifierItem::watcherPath, m_watcher.get(),
+            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+        QVERIFY(bus.registerService(StatusNotifierItem::watcherService));
+    }
+
+    void stopWatcher()
+    {
+        QDBusConnection::disconnectFromBus(m_watcherConnection);
+        m_watcher.reset();
+    }
+
+    /// Calls the item from the host without blocking the event loop the item answers on.
+    QDBusMessage call(const QString &path, const QString &interface, const QString &method,
+        const QVariantList &arguments = {})
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(item()->serviceName(), path, interface, method);
+        message.setArguments(arguments);
+        QDBusPendingCallWatcher pending(host().asyncCall(message, 5000));
+        if (!pending.isFinished()) {
+            QEventLoop loop;
+            connect(&pending, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return pending.reply();
+    }
+
+    QVariant property(const QString &name)
+    {
+        const QDBusMessage reply
+            = call(StatusNotifierItem::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                QStringLiteral("Get"), { itemInterface, name });
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return {};
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    }
+
+    DBusMenuLayoutItem layout()
+    {
+        const QDBusMessage reply = call(DBusMenuExporter::objectPath, menuInterface,
+            QStringLiteral("GetLayout"), { 0, -1, QStringList() });
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+            return {};
+        return qdbus_cast<DBusMenuLayoutItem>(reply.arguments().at(1).value<QDBusArgument>());
+    }
+
+    QDBusMessage event(int id, const QString &name)
+    {
+        return call(DBusMenuExporter::objectPath, menuInterface, QStringLiteral("Event"),
+            { id, name, QVariant::fromValue(QDBusVariant(QString())), 0u });
+    }
+
+    void readOnce() { QCoro::waitFor(m_controller->readStatusOnce()); }
+
+    /// Lets queued D-Bus traffic arrive.
+    static void settle() { QTest::qWait(150); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("host"));
+        QVERIFY(bus.isConnected());
+        for (const QString &member :
+            { u"NewIcon"_qs, u"NewToolTip"_qs, u"NewTitle"_qs, u"XAyatanaNewLabel"_qs })
+            QVERIFY(bus.connect({}, StatusNotifierItem::objectPath, itemInterface, member, &m_log,
+                SLOT(received(QDBusMessage))));
+        for (const QString &member : { u"LayoutUpdated"_qs, u"ItemsPropertiesUpdated"_qs })
+            QVERIFY(bus.connect({}, DBusMenuExporter::objectPath, menuInterface, member, &m_log,
+                SLOT(received(QDBusMessage))));
+    }
+
+    void init()
+    {
+        m_tool = std::make_unique<FakeDovrik>();
+        QVERIFY(m_tool->isValid());
+        m_now = std::chrono::sys_days(std::chrono::year(2026) / 12 / 16) + 1h;
+        QVERIFY(m_tool->answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 610))));
+        startWatcher();
+        auto defaults = std::make_shared<Defaults>(m_tool->filePath(QStringLiteral("defaults.conf")));
+        m_controller = std::make_unique<MenuController>(m_tool->runner(), defaults);
+        m_controller->setClock([this] { return m_now; });
+        m_controller->setHomePath(m_tool->filePath(QStringLiteral("home")));
+        QTRY_VERIFY(item()->isRegistered());
+        readOnce();
+        settle();
+        m_log.messages.clear();
+    }
+
+    void cleanup()
+    {
+        m_controller.reset();
+        stopWatcher();
+        m_tool.reset();
+    }
+
+    void registersAndPublishesTheTitle()
+    {
+        QCOMPARE(m_watcher->items, QStringList { item()->serviceName() });
+        QCOMPARE(m_watcher->senders.first(), QDBusConnection::sessionBus().baseService());
+        QVERIFY(m_controller->statusItem()->inPanel());
+        QVERIFY(!m_controller->statusItem()->trayIcon());
+
+        const QString title = m_controller->statusItem()->title();
+        QCOMPARE(title, u"● 0:49 · 83%"_qs);
+        QCOMPARE(property(u"XAyatanaLabel"_qs).toString(), title);
+        QCOMPARE(property(u"XAyatanaLabelGuide"_qs).toString(), u"● 00:00 · 000%"_qs);
+        QCOMPARE(property(u"Id"_qs).toString(), u"com.tavolet.Tavolet"_qs);
+        QCOMPARE(property(u"Category"_qs).toString(), u"ApplicationStatus"_qs);
+        QCOMPARE(property(u"Title"_qs).toString(), u"Tavolet"_qs);
+        QCOMPARE(property(u"Status"_qs).toString(), u"Active"_qs);
+        QCOMPARE(property(u"ItemIsMenu"_qs).toBool(), true);
+        QCOMPARE(property(u"Menu"_qs).value<QDBusObjectPath>().path(), DBusMenuExporter::objectPath);
+
+        const auto toolTip = qdbus_cast<DBusToolTip>(property(u"ToolTip"_qs).value<QDBusArgument>());
+        QCOMPARE(toolTip.title, u"Tavolet"_qs);
+        QCOMPARE(toolTip.description, title);
+
+        const auto icons = qdbus_cast<QList<DBusImage>>(property(u"IconPixmap"_qs).value<QDBusArgument>());
+        QList<int> sizes;
+        for (const DBusImage &icon : icons) {
+            QCOMPARE(icon.width, icon.height);
+            QCOMPARE(icon.pixels.size(), icon.width * icon.height * 4);
+            sizes << icon.width;
+        }
+        QCOMPARE(sizes, (QList<int> { 16, 22, 24, 32 }));
+        // The pixels are the tray glyph itself, in the byte order hosts expect.
+        const QImage drawn = item()->iconPixmap().at(1).toImage();
+        QCOMPARE(icons.at(1).toImage(), drawn);
+        QVERIFY(qAlpha(drawn.pixel(11, 1)) > 0); // the ring's top
+        const DBusImage wire = icons.at(1);
+        const QRgb top = drawn.pixel(11, 1);
+        const int at = (1 * 22 + 11) * 4;
+        QCOMPARE(uchar(wire.pixels.at(at)), uchar(qAlpha(top)));
+        QCOMPARE(uchar(wire.pixels.at(at + 1)), uchar(qRed(top)));
+    }
+
+    void labelSignalExactlyWhenTheTitleChanges()
+    {
+        m_now += 1s; // 2 989 s left: still 0:49 and 83%
+        m_controller->tick();
+        m_now += 1s;
+        m_controller->tick();
+        settle();
+        QCOMPARE(m_log.named(u"XAyatanaNewLabel"_qs).size(), 0);
+        QCOMPARE(m_log.named(u"NewToolTip"_qs).size(), 0);
+
+        m_now += 40s; // 2 950 s left: 82%
+        m_controller->tick();
+        QTRY_COMPARE(m_log.named(u"XAyatanaNewLabel"_qs).size(), 1);
+        const QDBusMessage label = m_log.named(u"XAyatanaNewLabel"_qs).first();
+        QCOMPARE(label.arguments().value(0).toString(), u"● 0:49 · 82%"_qs);
+        QCOMPARE(label.arguments().value(1).toString(), StatusLabel::guide(u"● 0:49 · 82%"_qs));
+        QCOMPARE(property(u"XAyatanaLabel"_qs).toString(), u"● 0:49 · 82%"_qs);
+        QCOMPARE(m_log.named(u"NewToolTip"_qs).size(), 1);
+        m_controller->tick();
+        settle();
+        QCOMPARE(m_log.named(u"XAyatanaNewLabel"_qs).size(), 1);
+    }
+
+    void menuLayoutAndClick()
+    {
+        const QDBusMessage shown
+            = call(DBusMenuExporter::objectPath, menuInterface, QStringLiteral("AboutToShow"), { 0 });
+        QCOMPARE(shown.type(), QDBusMessage::ReplyMessage);
+
+        const DBusMenuLayoutItem menu = layout();
+        QStringList expected;
+        for (QAction *action : m_controller->menu()->actions())
+            expected << (action->isSeparator() ? u"-"_qs : DBusMenuExporter::label(action->text()));
+        QCOMPARE(labels(menu), expected);
+        QVERIFY(expected.contains(u"30분 연장"_qs));
+        QVERIFY(expected.contains(u"로그인 시 자동 실행"_qs));
+        QCOMPARE(expected.last(), u"종료"_qs);
+
+        const auto extend
+            = std::find_if(menu.children.cbegin(), menu.children.cend(), [](const DBusMenuLayoutItem &entry) {
+                  return entry.properties.value(u"label"_qs) == u"30분 연장"_qs;
+              });
+        QVERIFY(m_tool->answer(QStringLiteral("focus_extend"), statusJSON(sessionJSON(90, 610))));
+        QCOMPARE(event(extend->id, u"clicked"_qs).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(m_tool->calls(u"focus extend"_qs),
+            QStringList { u"focus extend --json-data {\"minutes\":30}"_qs });
+
+        QCOMPARE(event(99999, u"clicked"_qs).type(), QDBusMessage::ErrorMessage);
+    }
+
+    void menuChangesReachTheHost()
+    {
+        const DBusMenuLayoutItem before = layout();
+        QAction *first = m_controller->menu()->actions().first();
+        const int id = before.children.first().id;
+
+        // Closed in the host: a changed entry waits for the menu to open.
+        first->setText(u"바뀐 줄"_qs);
+        settle();
+        QCOMPARE(m_log.named(u"ItemsPropertiesUpdated"_qs).size(), 0);
+
+        // Opened: the waiting change, then every change in place, as one property signal each.
+        QCOMPARE(event(0, u"opened"_qs).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(m_log.named(u"ItemsPropertiesUpdated"_qs).size(), 1);
+        first->setText(u"또 바뀐 줄"_qs);
+        first->setEnabled(true);
+        QTRY_COMPARE(m_log.named(u"ItemsPropertiesUpdated"_qs).size(), 2);
+        QCOMPARE(m_log.named(u"LayoutUpdated"_qs).size(), 0);
+        const auto updated = qdbus_cast<QList<DBusMenuItem>>(
+            m_log.named(u"ItemsPropertiesUpdated"_qs).last().arguments().at(0).value<QDBusArgument>());
+        QCOMPARE(updated.size(), 1);
+        QCOMPARE(updated.first().id, id);
+        QCOMPARE(updated.first().value.value(u"label"_qs).toString(), u"또 바뀐 줄"_qs);
+
+        // A rebuilt menu: one new layout.
+        m_controller->rebuildMenu();
+        QTRY_COMPARE(m_log.named(u"LayoutUpdated"_qs).size(), 1);
+        settle();
+        QCOMPARE(m_log.named(u"LayoutUpdated"_qs).size(), 1);
+        QCOMPARE(labels(layout()).first(), labels(before).first());
+        QCOMPARE(event(0, u"closed"_qs).type(), QDBusMessage::ReplyMessage);
+    }
+
+    void watcherRestartOrLateWatcherGetsTheItem()
+    {
+        stopWatcher();
+        QTRY_VERIFY(!item()->isRegistered());
+        QVERIFY(!item()->inPanel());
+        QVERIFY(!m_controller->statusItem()->inPanel()); // offscreen: no tray either, the ring stays
+
+        startWatcher();
+        QTRY_COMPARE(m_watcher->items, QStringList { item()->serviceName() });
+        QTRY_VERIFY(item()->isRegistered());
+        QVERIFY(m_controller->statusItem()->inPanel());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    PrivateSessionBus bus;
+    QString why;
+    if (!bus.start(&why)) {
+        std::fprintf(stderr, "SKIP: %s\n", qPrintable(why));
+        return 0;
+    }
+    QApplication app(argc, argv);
+    TestStatusNotifierItem test(bus.address());
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_StatusNotifierItem.moc"
