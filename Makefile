@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test test-asan bench shots clean
+.PHONY: all bootstrap configure build run test test-asan fuzz bench shots clean
 
 all: build
 
@@ -28,6 +28,12 @@ test-asan: bootstrap
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# libFuzzer targets (clang): each runs FUZZ_SECONDS (default 60); a crash fails and keeps its input.
+fuzz: bootstrap
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/fuzz build/fuzz
 
 bench: build
 	@build/$(PRESET)/bench/tavolet_bench
