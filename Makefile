@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test test-asan fuzz bench shots clean
+.PHONY: all bootstrap configure build run test test-asan fuzz memcheck bench shots clean
 
 all: build
 
@@ -34,6 +34,10 @@ fuzz: bootstrap
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/fuzz build/fuzz
+
+# One scripted session of the application under valgrind; prints the summary.
+memcheck: build
+	@scripts/memcheck build/$(PRESET)
 
 bench: build
 	@build/$(PRESET)/bench/tavolet_bench
