@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test test-asan bench shots package clean
+.PHONY: all bootstrap configure build run test test-asan fuzz memcheck bench shots package clean
 
 all: build
 
@@ -28,6 +28,16 @@ test-asan: bootstrap
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# libFuzzer targets (clang): each runs FUZZ_SECONDS (default 60); a crash fails and keeps its input.
+fuzz: bootstrap
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/fuzz build/fuzz
+
+# One scripted session of the application under valgrind; prints the summary.
+memcheck: build
+	@scripts/memcheck build/$(PRESET)
 
 bench: build
 	@build/$(PRESET)/bench/tavolet_bench

@@ -1,6 +1,7 @@
 // The application against a tool that misbehaves in every way a real one can: missing at start,
 // hanging, printing garbage, failing on its store. It stays up, shows one short error line and
 // recovers by itself at the next read.
+#include "LocalService.h"
 #include "XvfbSession.h"
 #include "menu/MenuController.h"
 #include "platform/Defaults.h"
@@ -16,12 +17,6 @@
 #include <QTest>
 
 using namespace tavolet;
-
-namespace {
-
-const QString serviceBinary = QStringLiteral(TAVOLET_BINARY_DIR "/tools/dovrik-local/dovrik-local");
-
-} // namespace
 
 class TestRobustness : public QObject
 {
@@ -39,15 +34,9 @@ class TestRobustness : public QObject
         file.write(mode);
     }
 
-    bool service(const QStringList &arguments)
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"DOVRIK_LOCAL_DB"_qs, m_dir.filePath(u"dovrik.db"_qs));
-        process.setProcessEnvironment(environment);
-        process.start(serviceBinary, arguments);
-        return process.waitForFinished(20000) && process.exitCode() == 0;
-    }
+    LocalService m_service { m_dir.filePath(u"dovrik.db"_qs) };
+
+    bool service(const QStringList &arguments) { return m_service.run(arguments); }
 
     // One read with the tool in `mode`; waits for it to finish.
     void readWith(const QByteArray &mode)
@@ -77,14 +66,9 @@ private Q_SLOTS:
         QVERIFY(service(
             { u"focus"_qs, u"break"_qs, u"start"_qs, u"--json-data"_qs, uR"({"reason":"walk"})"_qs }));
 
-        CLIRunner::Environment environment;
-        const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-        for (const QString &key : system.keys())
-            environment.insert(key, system.value(key));
-        environment.insert(u"DOVRIK_CLI"_qs, tool()); // not there yet
-        environment.insert(u"DOVRIK_LOCAL_DB"_qs, m_dir.filePath(u"dovrik.db"_qs));
+        CLIRunner::Environment environment = m_service.runnerEnvironment(tool()); // not there yet
         environment.insert(u"SWITCHABLE_DOVRIK_MODE"_qs, m_dir.filePath(u"mode"_qs));
-        environment.insert(u"SWITCHABLE_DOVRIK_SERVICE"_qs, serviceBinary);
+        environment.insert(u"SWITCHABLE_DOVRIK_SERVICE"_qs, LocalService::binary());
         auto defaults = std::make_shared<Defaults>(m_dir.filePath(u"defaults.conf"_qs));
         // A short time-out, so the hanging tool is given up on quickly.
         m_controller

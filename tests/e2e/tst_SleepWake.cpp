@@ -1,6 +1,7 @@
 // Sleep and wake end to end: a private bus stands in for the system bus, a small fake logind on it
 // sends PrepareForSleep(true) and then (false), and the service's clock and ours jump across the
 // "sleep" together, as they do when a laptop is suspended.
+#include "LocalService.h"
 #include "focus/FocusJSON.h"
 #include "menu/MenuController.h"
 #include "panels/OverlayController.h"
@@ -20,7 +21,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString serviceBinary = QStringLiteral(TAVOLET_BINARY_DIR "/tools/dovrik-local/dovrik-local");
 const QString supportDir = QStringLiteral(TAVOLET_TEST_SUPPORT_DIR);
 
 // The private bus, started before the application so that the system bus connection finds it.
@@ -60,20 +60,9 @@ class TestSleepWake : public QObject
     std::unique_ptr<MenuController> m_controller;
     std::chrono::seconds m_slept { 0 };
 
-    QJsonObject service(const QStringList &arguments)
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"DOVRIK_LOCAL_DB"_qs, m_dir.filePath(u"dovrik.db"_qs));
-        process.setProcessEnvironment(environment);
-        process.start(serviceBinary, arguments);
-        if (!process.waitForFinished(20000) || process.exitCode() != 0) {
-            qWarning() << arguments << process.readAllStandardError();
-            return {};
-        }
-        const QJsonObject answer = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-        return answer.contains(u"data"_qs) ? answer.value(u"data"_qs).toObject() : answer;
-    }
+    LocalService m_service { m_dir.filePath(u"dovrik.db"_qs) };
+
+    QJsonObject service(const QStringList &arguments) { return m_service.answer(arguments); }
 
     bool tellLogin1(const QByteArray &word)
     {
@@ -115,12 +104,7 @@ private Q_SLOTS:
                     .contains(u"session"_qs));
         service({ u"admin"_qs, u"clock"_qs, u"advance"_qs, u"--json-data"_qs, u"{\"minutes\":10}"_qs });
 
-        CLIRunner::Environment environment;
-        const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-        for (const QString &key : system.keys())
-            environment.insert(key, system.value(key));
-        environment.insert(u"DOVRIK_CLI"_qs, serviceBinary);
-        environment.insert(u"DOVRIK_LOCAL_DB"_qs, m_dir.filePath(u"dovrik.db"_qs));
+        CLIRunner::Environment environment = m_service.runnerEnvironment();
         auto defaults = std::make_shared<Defaults>(m_dir.filePath(u"defaults.conf"_qs));
         m_controller = std::make_unique<MenuController>(CLIRunner(environment, {}, 30.0), defaults);
         m_controller->setHomePath(m_dir.filePath(u"home"_qs));

@@ -105,18 +105,22 @@ private Q_SLOTS:
             || tray->toolTip().startsWith(u"● 0:47 · 79%"_qs));
         QTRY_VERIFY_WITH_TIMEOUT(tray->geometry().isValid() && !tray->geometry().isEmpty(), 5000);
 
-        // The icon is drawn: the working arc's colour is on screen where the tray put it.
-        const QRect where = tray->geometry();
-        const QImage shot = QGuiApplication::primaryScreen()
-                                ->grabWindow(0, where.x(), where.y(), where.width(), where.height())
-                                .toImage();
-        bool arc = false;
-        for (int y = 0; y < shot.height() && !arc; ++y)
-            for (int x = 0; x < shot.width() && !arc; ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                arc = c.blue() > 150 && c.red() < 150 && c.green() < 150;
-            }
-        QVERIFY2(arc, "the working ring is visible in the tray");
+        // The icon is drawn: the working arc's colour is on screen where the tray put it (the tray
+        // host repaints the icon in its own time, so look until it has).
+        const auto arcShown = [tray] {
+            const QRect where = tray->geometry();
+            const QImage shot = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, where.x(), where.y(), where.width(), where.height())
+                                    .toImage();
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.blue() > 150 && c.red() < 150 && c.green() < 150)
+                        return true;
+                }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(arcShown(), 5000);
     }
 
     void menuOpensWithTheItemsAndExtends()

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "cli/CLIRunner.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+
+/// dovrik-local on a private store, run directly as a person at a terminal would, and the
+/// environment that points the application's runner at it.
+class LocalService final
+{
+public:
+    explicit LocalService(QString databasePath)
+        : m_databasePath(std::move(databasePath))
+    { }
+
+    static QString binary() { return QStringLiteral(TAVOLET_BINARY_DIR "/tools/dovrik-local/dovrik-local"); }
+
+    /// The answer (unwrapped from "data"), or an empty object when the command failed.
+    QJsonObject answer(const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(processEnvironment());
+        process.start(binary(), arguments);
+        if (!process.waitForFinished(20000) || process.exitCode() != 0) {
+            qWarning() << arguments << process.readAllStandardError();
+            return {};
+        }
+        const QJsonObject object = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        return object.contains(u"data"_qs) ? object.value(u"data"_qs).toObject() : object;
+    }
+
+    bool run(const QStringList &arguments) const { return !answer(arguments).isEmpty(); }
+
+    /// Our own environment with the store, and the tool named by "DOVRIK_CLI" (the service itself
+    /// unless `tool` says otherwise).
+    tavolet::CLIRunner::Environment runnerEnvironment(const QString &tool = binary()) const
+    {
+        tavolet::CLIRunner::Environment environment;
+        const QProcessEnvironment system = processEnvironment();
+        for (const QString &key : system.keys())
+            environment.insert(key, system.value(key));
+        environment.insert(u"DOVRIK_CLI"_qs, tool);
+        return environment;
+    }
+
+private:
+    QProcessEnvironment processEnvironment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DOVRIK_LOCAL_DB"_qs, m_databasePath);
+        return environment;
+    }
+
+    QString m_databasePath;
+};
