@@ -71,6 +71,15 @@ public:
 
     QByteArray display() const { return m_display; }
 
+    /// Ends the tray host (the desktop then has none).
+    void stopTray()
+    {
+        if (m_tray && m_tray->state() != QProcess::NotRunning) {
+            m_tray->terminate();
+            m_tray->waitForFinished(2000);
+        }
+    }
+
 private:
     std::unique_ptr<QProcess> m_server;
     std::unique_ptr<QProcess> m_tray;
