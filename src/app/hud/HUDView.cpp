@@ -107,7 +107,7 @@ void HUDView::apply(const HUDContent &content)
 
     if (content.errorLine) {
         const QString line = errorText(*content.errorLine);
-        m_errorLabel->setFullText(QStringLiteral("\u26A0\uFE0E ") + line + QStringLiteral("  \u2715"));
+        m_errorLabel->setFullText(QStringLiteral("\u26A0\uFE0E ") + line, QStringLiteral("  \u2715"));
         // The whole message stays readable however short the line is cut.
         const QString tip = *content.errorLine + QLatin1Char('\n') + dismissToolTip;
         if (m_errorLabel->toolTip() != tip)
