@@ -3,8 +3,10 @@
 #include "cli/CLIRunner.h"
 #include "menu/HUDHookup.h"
 #include "menu/MenuController.h"
+#include "menu/TodayHookup.h"
 
 #include <QProcessEnvironment>
+#include <QTimer>
 
 namespace tavolet {
 
@@ -25,9 +27,31 @@ void AppDelegate::applicationDidFinishLaunching()
 
     m_menuController = new MenuController(runner, m_hudDefaults, this);
     m_menuController->start();
-    if (m_openAtLaunch == LaunchWindow::popover)
+    if (m_openAtLaunch)
+        openLaunchWindow(*m_openAtLaunch);
+}
+
+void AppDelegate::openLaunchWindow(LaunchWindow window)
+{
+    if (!m_menuController)
+        return;
+    switch (window) {
+    case LaunchWindow::popover:
         m_menuController->hud()->showRingPopover();
-    // The launch windows of the today window and the end prompt attach here once those exist.
+        break;
+    case LaunchWindow::picker:
+        m_menuController->today()->openPicker();
+        break;
+    case LaunchWindow::timesUp: {
+        // After this launch step has returned, like any other main-thread task.
+        QPointer<MenuController> menu = m_menuController;
+        QTimer::singleShot(0, this, [menu] {
+            if (menu)
+                auto task = menu->today()->showTimesUp();
+        });
+        break;
+    }
+    }
 }
 
 void AppDelegate::applicationWillTerminate()

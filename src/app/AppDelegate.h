@@ -26,6 +26,8 @@ public:
 
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
+    /// Opens a window asked for at launch, or handed over by a later launch.
+    void openLaunchWindow(LaunchWindow window);
 
     MenuController *menuController() const { return m_menuController; }
 

@@ -1,16 +1,45 @@
 // The application binary itself: its command line and its shutdown.
+#include "menu/LaunchOptions.h"
+#include "platform/SingleInstance.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+
+using namespace tavolet;
 
 class TestAppEntry : public QObject
 {
     Q_OBJECT
 
     static QString application() { return QStringLiteral(TAVOLET_BINARY_DIR "/src/app/Tavolet"); }
+
+    /// The application against the scripted tool in `dir`, with its own runtime folder (so that
+    /// it meets no other test's instance) and settings.
+    static QProcessEnvironment environment(const QTemporaryDir &dir)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DOVRIK_CLI"_qs, QStringLiteral(TAVOLET_TEST_SUPPORT_DIR "/fake-dovrik"));
+        environment.insert(u"FAKE_DOVRIK_DIR"_qs, dir.filePath(u"fake"_qs));
+        environment.insert(u"XDG_CONFIG_HOME"_qs, dir.filePath(u"config"_qs));
+        environment.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());
+        environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+        return environment;
+    }
+
+    static void finish(QProcess &process)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
 
 private Q_SLOTS:
     void options_data()
@@ -40,8 +69,111 @@ private Q_SLOTS:
             QCOMPARE(app.readAllStandardError(), standardError);
     }
 
+    void printsWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("standardOutput");
+        QTest::addColumn<QByteArray>("standardError");
+        QTest::addRow("help") << u"--help"_qs << 0 << LaunchOptions::helpText.toUtf8() << QByteArray();
+        QTest::addRow("version") << u"--version"_qs << 0 << QByteArray("Tavolet " TAVOLET_TEST_VERSION "\n")
+                                 << QByteArray();
+        QTest::addRow("unknown option")
+            << u"--verbose"_qs << 64 << QByteArray()
+            << (LaunchOptions::unknownOptionText.arg(u"--verbose"_qs) + LaunchOptions::helpText).toUtf8();
+    }
+
+    void printsWithoutADisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, standardOutput);
+        QFETCH(QByteArray, standardError);
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"DISPLAY"_qs);
+        environment.remove(u"WAYLAND_DISPLAY"_qs);
+        environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs); // would abort if a window system were needed
+        app.setProcessEnvironment(environment);
+        app.start(application(), { option });
+        QVERIFY(app.waitForFinished(10000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), exitCode);
+        QCOMPARE(app.readAllStandardOutput(), standardOutput);
+        QCOMPARE(app.readAllStandardError(), standardError);
+    }
+
+    // A later launch hands its options to the running instance and ends with status 0.
+    void laterLaunchHandsOver()
+    {
+        QTemporaryDir runtime;
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        SingleInstance running;
+        QSignalSpy handed(&running, &SingleInstance::argumentsReceived);
+        QVERIFY(running.claim({}));
+        QVERIFY(QFile::exists(runtime.filePath(u"com.tavolet.Tavolet.socket"_qs)));
+
+        for (const QStringList &arguments : { QStringList { u"--show-picker"_qs }, QStringList {} }) {
+            QProcess later;
+            later.setProcessEnvironment(environment(runtime));
+            later.start(application(), arguments);
+            QVERIFY(later.waitForStarted());
+            // The event loop must run meanwhile: this process is the one that answers.
+            QTRY_COMPARE_WITH_TIMEOUT(later.state(), QProcess::NotRunning, 10000);
+            QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(later.exitCode(), 0);
+        }
+        QCOMPARE(handed.size(), 2);
+        QCOMPARE(handed.at(0).at(0).toStringList(), QStringList { u"--show-picker"_qs });
+        QCOMPARE(handed.at(1).at(0).toStringList(), QStringList());
+        if (saved.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", saved);
+    }
+
+    // The application itself: a second launch ends at once; after a crash the next one runs.
+    void oneInstancePerSession()
+    {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(u"fake"_qs));
+        QProcess first;
+        first.setProcessEnvironment(environment(dir));
+        first.start(application(), QStringList {});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(u"com.tavolet.Tavolet.socket"_qs)), 10000);
+
+        QProcess second;
+        second.setProcessEnvironment(environment(dir));
+        second.start(application(), { u"--show-popover"_qs });
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        ::kill(pid_t(first.processId()), SIGKILL); // leaves its socket behind
+        QVERIFY(first.waitForFinished(5000));
+        QProcess third;
+        third.setProcessEnvironment(environment(dir));
+        third.start(application(), QStringList {});
+        QVERIFY(third.waitForStarted());
+        QVERIFY(!third.waitForFinished(1500)); // it runs: the stale socket did not stop it
+        finish(third);
+        QCOMPARE(third.exitCode(), 0);
+    }
+
+    // A launcher may hand us SIGCHLD ignored and signals blocked: with either left in place the
+    // status read fails ("종료 코드 -1") or SIGTERM never arrives.
+    void quittingEndsAWaitingSignIn_data()
+    {
+        QTest::addColumn<bool>("hostileLaunch");
+        QTest::addRow("ordinary launch") << false;
+        QTest::addRow("SIGCHLD ignored, signals blocked") << true;
+    }
+
     void quittingEndsAWaitingSignIn()
     {
+        QFETCH(bool, hostileLaunch);
         QTemporaryDir dir;
         const QString fake = dir.filePath(u"fake"_qs);
         QDir().mkpath(fake + u"/focus_status"_qs);
@@ -56,12 +188,18 @@ private Q_SLOTS:
         write(fake + u"/login_--kelvora_--again/sleep"_qs, "60");
 
         QProcess app;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"DOVRIK_CLI"_qs, QStringLiteral(TAVOLET_TEST_SUPPORT_DIR "/fake-dovrik"));
-        environment.insert(u"FAKE_DOVRIK_DIR"_qs, fake);
-        environment.insert(u"XDG_CONFIG_HOME"_qs, dir.filePath(u"config"_qs));
-        environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+        QProcessEnvironment environment = TestAppEntry::environment(dir);
+        // No system bus at all (no sleep and wake notices): start-up is the same.
+        environment.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_qs, u"unix:path="_qs + dir.filePath(u"no-bus"_qs));
         app.setProcessEnvironment(environment);
+        if (hostileLaunch) {
+            app.setChildProcessModifier([] {
+                ::signal(SIGCHLD, SIG_IGN);
+                sigset_t all;
+                sigfillset(&all);
+                ::sigprocmask(SIG_BLOCK, &all, nullptr);
+            });
+        }
         app.start(application(), QStringList {});
         QVERIFY(app.waitForStarted());
 

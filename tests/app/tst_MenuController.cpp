@@ -1,15 +1,26 @@
 #include "focus/AuthState.h"
 #include "focus/StatusFormatter.h"
 #include "menu/MenuController.h"
+#include "menu/MenuModel.h"
+#include "menu/StatusMenu.h"
+#include "panels/BreakPanelController.h"
 #include "platform/Defaults.h"
+#include "platform/MemoPrompt.h"
 #include "platform/StatusItem.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWidgetAction>
 #include <csignal>
 
 using namespace tavolet;
@@ -18,6 +29,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString serverNow = QStringLiteral("2026-12-16T01:00:00Z");
+// Offscreen there is no tray host, so the ring cannot be hidden: its switch is checked and off.
+const QString ringSwitchLine = QStringLiteral("링 보이기 [x] (off)");
 
 QByteArray statusJSON(const QString &session, bool enabled = true)
 {
@@ -100,11 +113,16 @@ class TestMenuController : public QObject
 
     void readOnce() { QCoro::waitFor(m_controller->readStatusOnce()); }
 
-    /// The top-level menu as text: "-" for separators, " (off)" for disabled items, "[x]"/"[ ]" for switches.
+    /// The top-level menu below its header as text: "-" for separators, " (off)" for disabled
+    /// items, "[x]"/"[ ]" for switches.
     QStringList menuLines() const
     {
         QStringList lines;
-        for (QAction *item : m_controller->menu()->actions()) {
+        const QList<QAction *> items = m_controller->menu()->actions();
+        if (items.size() < 2 || items.at(0) != m_controller->statusMenu()->headerItem()
+            || !items.at(1)->isSeparator())
+            return { u"(no header)"_qs };
+        for (QAction *item : items.mid(2)) {
             if (item->isSeparator()) {
                 lines << QStringLiteral("-");
                 continue;
@@ -117,6 +135,21 @@ class TestMenuController : public QObject
             lines << line;
         }
         return lines;
+    }
+
+    QAction *item(QMenu *menu, const QString &text) const
+    {
+        for (QAction *action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
+    QMenu *openMenu() const
+    {
+        QMenu *menu = m_controller->menu();
+        menu->popup(QPoint(40, 40));
+        return menu;
     }
 
 private Q_SLOTS:
@@ -152,6 +185,8 @@ private Q_SLOTS:
 
     void twoRefreshesDuringAReadGiveExactlyOneMoreRead()
     {
+        // A session runs, so the today window does not open by itself and read too.
+        answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
         mark(QStringLiteral("focus_status"), QStringLiteral("gate"));
         m_controller->refresh();
         QTRY_COMPARE(calls().size(), 1);
@@ -165,15 +200,18 @@ private Q_SLOTS:
 
     void missingToolDropsStatusAndShowsWarning()
     {
+        QCOMPARE(m_controller->statusItem()->glyph(), std::optional(TrayGlyph {})); // nothing read yet
         answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
         readOnce();
         QVERIFY(m_controller->status()->session);
+        QCOMPARE(m_controller->statusItem()->glyph()->shape, TrayGlyph::Shape::working);
 
         QFile::remove(toolPath()); // the cached path fails to launch: the tool is gone
         readOnce();
         QVERIFY(m_controller->cliMissing());
         QVERIFY(!m_controller->status());
         QCOMPARE(m_controller->statusItem()->title(), StatusFormatter::cliMissingTitle);
+        QCOMPARE(m_controller->statusItem()->glyph()->shape, TrayGlyph::Shape::warning);
         QCOMPARE(menuLines().first(), u"⚠︎ dovrik CLI를 찾을 수 없어요 (off)"_qs);
         QVERIFY(!menuLines().contains(u"로그인 시 자동 실행 [ ]"_qs)); // needs the tool: disabled
     }
@@ -207,11 +245,14 @@ private Q_SLOTS:
         QVERIFY(m_controller->lastReadFailed());
         QCOMPARE(menuLines().first(), u"⚠︎ "_qs + line + u" (off)"_qs);
         QVERIFY(m_controller->statusItem()->title().startsWith(u"●"_qs));
+        QCOMPARE(m_controller->statusItem()->glyph()->shape, TrayGlyph::Shape::working);
+        QVERIFY(m_controller->statusItem()->glyph()->errorMark);
 
         answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 610)));
         readOnce();
         QVERIFY(!m_controller->errorLine());
         QVERIFY(!m_controller->lastReadFailed());
+        QVERIFY(!m_controller->statusItem()->glyph()->errorMark);
     }
 
     void conflictShowsNothingAndReadsAgain()
@@ -226,6 +267,40 @@ private Q_SLOTS:
         QCOMPARE(calls(),
             (QStringList {
                 u"focus extend --json-data {\"minutes\":30}"_qs, u"focus status --json-data {}"_qs }));
+    }
+
+    void breakCardFollowsTheStatusAndEndsTheBreak()
+    {
+        const QString onBreak = sessionJSON(60, 600,
+            uR"(,"activeBreak":{"id":"b7","reason":"meeting","startedAt":"2026-12-16T00:55:00Z"})"_qs);
+        answer(QStringLiteral("focus_status"), statusJSON(onBreak));
+        readOnce();
+        BreakPanelController *card = m_controller->breakPanel();
+        QCOMPARE(card->content()->headline, u"☕ 회의"_qs);
+        QCOMPARE(card->content()->elapsed, u"5:00"_qs);
+
+        answer(QStringLiteral("focus_break_end"), {},
+            errorJSON("INTERNAL", u"휴식을 끝내지 못했어요"_qs, 500), 1);
+        card->returnPressed();
+        QVERIFY(card->busy());
+        QTRY_VERIFY(!card->busy());
+        QCOMPARE(card->errorLine(), std::optional(u"휴식을 끝내지 못했어요"_qs));
+        QVERIFY(card->content()); // still on the break
+
+        answer(QStringLiteral("focus_break_end"), {});
+        answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
+        card->returnPressed();
+        QTRY_VERIFY(!card->busy());
+        QVERIFY(!card->errorLine());
+        QVERIFY(!card->content());
+        QCOMPARE(calls(QStringLiteral("focus break")).size(), 2);
+
+        answer(QStringLiteral("focus_status"), statusJSON(onBreak));
+        readOnce();
+        QVERIFY(card->content());
+        QFile::remove(toolPath()); // no tool, no status: the card goes
+        readOnce();
+        QVERIFY(!card->content());
     }
 
     void commandErrorOutlivesTheReadItJoined()
@@ -334,7 +409,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("status");
         QTest::addColumn<QStringList>("lines");
-        const QStringList tail { u"로그인 시 자동 실행 [ ]"_qs, u"오늘은 그만 띄우기 [ ]"_qs, u"-"_qs,
+        const QStringList tail { ringSwitchLine, u"로그인 시 자동 실행 [ ]"_qs, u"오늘은 그만 띄우기 [ ]"_qs, u"-"_qs,
             u"종료"_qs };
         const QStringList session { u"보고서 쓰기 (off)"_qs, u"-"_qs };
         const QStringList actions { u"업무 완료"_qs, u"업무 변경"_qs, u"30분 연장"_qs, u"30분 감소"_qs,
@@ -378,7 +453,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("approving");
         QTest::addColumn<QStringList>("lines");
-        const QStringList tail { u"-"_qs, u"로그인 시 자동 실행 [ ]"_qs, u"오늘은 그만 띄우기 [ ]"_qs,
+        const QStringList tail { u"-"_qs, ringSwitchLine, u"로그인 시 자동 실행 [ ]"_qs, u"오늘은 그만 띄우기 [ ]"_qs,
             u"-"_qs, u"종료"_qs };
         QTest::addRow("expired") << false
                                  << QStringList { u"⚠︎ 거절했어요 (off)"_qs, u"-"_qs,
@@ -409,6 +484,150 @@ private Q_SLOTS:
         m_controller->cancelPendingLogin();
     }
 
+    void memoPromptOpenAcrossARead_data()
+    {
+        QTest::addColumn<bool>("submit");
+        QTest::addRow("submitted") << true;
+        QTest::addRow("cancelled") << false;
+    }
+
+    // The real prompt runs its own event loop; a read arriving in it rebuilds the menu whose
+    // submenu item opened the prompt. Nothing of that menu may be freed under its activation.
+    void memoPromptOpenAcrossARead()
+    {
+        QFETCH(bool, submit);
+        m_controller->setMemoAsker([] { return MemoPrompt::ask(); });
+        answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
+        readOnce();
+
+        QMenu *menu = openMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QAction *breakItem = item(menu, u"휴식"_qs);
+        QVERIFY(breakItem && breakItem->menu());
+        QPointer<QMenu> submenu = breakItem->menu();
+        menu->setActiveAction(breakItem);
+        QTest::keyClick(menu, Qt::Key_Right);
+        QTRY_VERIFY(submenu->isVisible());
+        QAction *other = item(submenu, u"기타…"_qs);
+        QVERIFY(other);
+
+        // Runs inside the prompt's event loop: a read that drops the session (and with it the
+        // "휴식" submenu), then the answer.
+        enum class Step { waitForPrompt, waitForRead, answer, done } step = Step::waitForPrompt;
+        QTimer script;
+        connect(&script, &QTimer::timeout, this, [&] {
+            QDialog *dialog = nullptr;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->isVisible() && qobject_cast<QDialog *>(window))
+                    dialog = qobject_cast<QDialog *>(window);
+            switch (step) {
+            case Step::waitForPrompt:
+                if (!dialog)
+                    return;
+                answer(QStringLiteral("focus_status"), statusJSON(u"null"_qs));
+                m_controller->refresh();
+                step = Step::waitForRead;
+                return;
+            case Step::waitForRead:
+                if (m_controller->readInFlight() || m_controller->status()->session)
+                    return;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                step = Step::answer;
+                return;
+            case Step::answer:
+                if (!dialog)
+                    return;
+                dialog->findChild<QLineEdit *>()->setText(u"택배 받기"_qs);
+                for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                    if (button->text() == (submit ? u"휴식 시작"_qs : u"취소"_qs))
+                        button->click();
+                step = Step::done;
+                return;
+            case Step::done:
+                return;
+            }
+        });
+        script.start(20);
+
+        QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(other).center());
+        QVERIFY(!menu->isVisible());
+        QTRY_COMPARE(step, Step::done);
+        const QStringList expected = submit
+            ? QStringList { u"focus break start --json-data {\"memo\":\"택배 받기\",\"reason\":\"other\"}"_qs }
+            : QStringList();
+        QTRY_COMPARE(calls(QStringLiteral("focus break")), expected);
+        QTRY_VERIFY(!m_controller->readInFlight());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!submenu); // the old submenu went once its menu had closed
+        QCOMPARE(menuLines().first(), MenuModel::startNewTitle);
+    }
+
+    void openMenuIsUpdatedInPlace()
+    {
+        readOnce();
+        QMenu *menu = openMenu();
+        QTRY_VERIFY(menu->isVisible());
+        const QList<QAction *> before = menu->actions();
+        const QSize size = menu->size();
+        const QStringList idle = menuLines();
+
+        readOnce(); // nothing changed
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->actions(), before);
+        QCOMPARE(menu->size(), size);
+
+        answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
+        readOnce();
+        QVERIFY(menu->isVisible());
+        QVERIFY(menuLines() != idle);
+        QCOMPARE(menuLines().mid(0, 3), (QStringList { u"보고서 쓰기 (off)"_qs, u"-"_qs, u"휴식"_qs }));
+        QCOMPARE(menuLines().mid(menuLines().size() - 7, 2),
+            (QStringList { u"집중 기록 끄기 (off)"_qs, u"-"_qs }));
+        // What stays is the same item: the header, the switches, "종료".
+        QCOMPARE(menu->actions().first(), before.first());
+        QCOMPARE(menu->actions().last(), before.last());
+        QCOMPARE(m_controller->statusMenu()->headerItem()->text(), m_controller->statusItem()->title());
+
+        // The header follows the clock while the menu is open.
+        const QString header = m_controller->statusMenu()->headerItem()->text();
+        m_now += 2min;
+        m_controller->tick();
+        QVERIFY(m_controller->statusMenu()->headerItem()->text() != header);
+        QCOMPARE(m_controller->statusMenu()->headerItem()->text(), m_controller->statusItem()->title());
+
+        // A choice goes to the command of the item's current place in the list.
+        item(menu, u"30분 연장"_qs)->trigger();
+        QTRY_COMPARE(calls(QStringLiteral("focus extend")).size(), 1);
+
+        menu->hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly).size(), 1);
+        // Nothing left over: the items shown, less the submenu's item (its menu owns it), plus the
+        // menu's own item.
+        QCOMPARE(menu->findChildren<QAction *>(Qt::FindDirectChildrenOnly).size(), menu->actions().size());
+    }
+
+    void errorLineIsOneLine()
+    {
+        QString message;
+        for (int i = 0; i < 80; ++i)
+            message += u"줄 %1\n"_qs.arg(i);
+        answer(QStringLiteral("focus_status"), {}, message.toUtf8(), 1);
+        readOnce();
+        QAction *error = m_controller->menu()->actions().at(2);
+        auto *label = qobject_cast<QLabel *>(qobject_cast<QWidgetAction *>(error)->defaultWidget());
+        QVERIFY(label);
+        QVERIFY(!label->text().contains(u'\n'));
+        QVERIFY(label->text().endsWith(u'…'));
+        QCOMPARE(label->toolTip(), *m_controller->errorLine());
+        QVERIFY(label->sizeHint().height() < 2 * label->fontMetrics().height());
+        QVERIFY(label->sizeHint().width() <= std::max(m_controller->menu()->sizeHint().width(), 300));
+
+        QMenu *menu = openMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(menu->height() < 400);
+    }
+
     void switches()
     {
         readOnce();
@@ -418,7 +637,7 @@ private Q_SLOTS:
                 suppress = item;
         QVERIFY(suppress);
         suppress->trigger();
-        QCOMPARE(m_controller->hudDefaults()->string(u"autoPrompt.suppressedDate"_qs),
+        QTRY_COMPARE(m_controller->hudDefaults()->string(u"autoPrompt.suppressedDate"_qs),
             std::optional(u"2026-12-16"_qs));
         QVERIFY(menuLines().contains(u"오늘은 그만 띄우기 [x]"_qs));
         m_now += 24h; // the next day in Korea: the stored date no longer counts

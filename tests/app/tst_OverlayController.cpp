@@ -49,12 +49,30 @@ private Q_SLOTS:
         QCOMPARE(completed, QStringList { u"second"_qs });
     }
 
-    void messageTooWideIsDrawnSmallest()
+    void messageFitting_data()
     {
-        OverlayPanel wide(QString(200, u'가'), QGuiApplication::primaryScreen());
-        QCOMPARE(wide.fontSize(), 32.0);
-        OverlayPanel shortText(u"휴식 끝"_qs, QGuiApplication::primaryScreen());
-        QCOMPARE(shortText.fontSize(), 48.0);
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<double>("minSize");
+        QTest::addColumn<double>("maxSize");
+        QTest::addRow("short: one line at 48") << u"휴식 끝"_qs << 1 << 48.0 << 48.0;
+        // The service's own notice text is too wide for one line at 32 and is wrapped, not cut.
+        QTest::addRow("notice: two lines")
+            << u"계획한 시간의 절반이 지났어요. 잘하고 있어요!"_qs << 2 << 24.0 << 40.0;
+        QTest::addRow("far too wide: two lines at the smallest size")
+            << QString(200, u'가') << 2 << 24.0 << 24.0;
+    }
+
+    void messageFitting()
+    {
+        QFETCH(QString, message);
+        QFETCH(int, lineCount);
+        QFETCH(double, minSize);
+        QFETCH(double, maxSize);
+        OverlayPanel panel(message, QGuiApplication::primaryScreen());
+        QCOMPARE(panel.lines().size(), lineCount);
+        QVERIFY(panel.fontSize() >= minSize && panel.fontSize() <= maxSize);
+        QCOMPARE(panel.lines().join(lineCount == 2 && message.contains(u' ') ? u" "_qs : QString()), message);
     }
 };
 

@@ -108,6 +108,20 @@ void tst_CLIError::fromOutput_data()
                                                  << 1 << CLIError { std::nullopt, u"oops"_s, 409 };
     QTest::addRow("status beyond any integer") << QByteArray() << "{\"error\":\"oops\",\"status\":1e300}"_ba
                                                << 1 << CLIError { std::nullopt, u"oops"_s, std::nullopt };
+    // An empty or blank text explains nothing: it is treated as no text at all.
+    QTest::addRow("empty error alone falls back to the exit status")
+        << QByteArray() << "{\"error\":\"\"}\n"_ba << 1
+        << CLIError { std::nullopt, prefix + u"1): {\"error\":\"\"}"_s, std::nullopt };
+    QTest::addRow("empty error with a code gets the generic text")
+        << QByteArray() << "{\"apiCode\":\"INTERNAL_ERROR\",\"error\":\"\",\"status\":500}"_ba << 1
+        << CLIError { u"INTERNAL_ERROR"_s, u"요청을 처리하지 못했어요."_s, 500 };
+    QTest::addRow("blank error gives way to the message")
+        << QByteArray() << "{\"error\":\" \\n\\t\",\"message\":\"from message\"}"_ba << 1
+        << CLIError { std::nullopt, u"from message"_s, std::nullopt };
+    QTest::addRow("empty stderr error gives way to the stdout object")
+        << "{\"error\":\"from stdout\"}"_ba
+        << "{\"error\":\"\",\"status\":400}"_ba << 1
+        << CLIError { std::nullopt, u"from stdout"_s, std::nullopt };
     QTest::addRow("status alone is ignored")
         << QByteArray() << "{\"status\":500}"_ba << 4
         << CLIError { std::nullopt, prefix + u"4): {\"status\":500}"_s, std::nullopt };

@@ -83,6 +83,9 @@ void tst_HUDModel::content_data()
     QTest::addRow("over time by more than an hour")
         << OptionalStatus(status(true, session(30, 1800 + 3900))) << none << signedIn << 0.0 << S::working
         << QStringList { u"● 집중 중"_s, u"+1:05 초과"_s } << none;
+    QTest::addRow("absurd plan saturates instead of negating the minimum")
+        << OptionalStatus(status(true, session(-153722867280912931, 0))) << none << signedIn << 0.0
+        << S::working << QStringList { u"● 집중 중"_s, u"+2562047788015215:30 초과"_s } << none;
     QTest::addRow("break 'other' with memo")
         << OptionalStatus(status(true, onBreak(session(60, 900), u"other"_s, u"치과 예약"_s, 125))) << err
         << signedIn << 0.0 << S::onBreak << QStringList { u"☕ 기타 2:05"_s, u"치과 예약"_s } << err;

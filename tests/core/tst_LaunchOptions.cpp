@@ -82,6 +82,42 @@ private Q_SLOTS:
         QCOMPARE(options.hudDemo, hudDemo);
     }
 
+    void unknownHelpAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<std::optional<QString>>("unknown");
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<bool>("version");
+        const auto none = std::optional<QString>();
+        QTest::addRow("every known option") << QStringList { u"Tavolet"_qs, u"--appearance"_qs, u"dark"_qs,
+            u"--show-picker"_qs, u"--show-end-prompt"_qs, u"--show-popover"_qs, u"--hud-demo"_qs }
+                                            << none << false << false;
+        QTest::addRow("values may look like options")
+            << QStringList { u"Tavolet"_qs, u"--overlay-demo"_qs, u"--help"_qs, u"--appearance"_qs, u"-x"_qs }
+            << none << false << false;
+        QTest::addRow("unknown") << QStringList { u"Tavolet"_qs, u"--show-picker"_qs, u"--verbose"_qs,
+            u"-x"_qs } << std::optional(u"--verbose"_qs)
+                                 << false << false;
+        QTest::addRow("case differs")
+            << QStringList { u"Tavolet"_qs, u"--Help"_qs } << std::optional(u"--Help"_qs) << false << false;
+        QTest::addRow("a bare word") << QStringList { u"Tavolet"_qs, u"dark"_qs } << std::optional(u"dark"_qs)
+                                     << false << false;
+        QTest::addRow("help and version")
+            << QStringList { u"Tavolet"_qs, u"--version"_qs, u"--help"_qs } << none << true << true;
+    }
+
+    void unknownHelpAndVersion()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(std::optional<QString>, unknown);
+        QFETCH(bool, help);
+        QFETCH(bool, version);
+        const LaunchOptions options = LaunchOptions::parse(arguments);
+        QCOMPARE(options.unknownOption, unknown);
+        QCOMPARE(options.help, help);
+        QCOMPARE(options.version, version);
+    }
+
     void usageText()
     {
         QCOMPARE(LaunchOptions::usageText.toUtf8(),

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <system_error>
 
 using namespace tavolet;
@@ -40,11 +41,14 @@ private Q_SLOTS:
     void cancelledTokenTerminatesAtLaunch();
     void launchFailureThrows_data();
     void launchFailureThrows();
+    void inheritedChildSignalSetting_data();
+    void inheritedChildSignalSetting();
 };
 
 void tst_ProcessResult::cleanup()
 {
     qunsetenv("TAVOLET_PROBE");
+    ::signal(SIGCHLD, SIG_DFL);
 }
 
 void tst_ProcessResult::childSees_data()
@@ -144,6 +148,46 @@ void tst_ProcessResult::launchFailureThrows()
     QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
 
     QVERIFY_THROWS_EXCEPTION(std::system_error, ProcessResult::run(dir.filePath(name), {}, std::nullopt, 10));
+}
+
+namespace {
+extern "C" void ignoreSignal(int) { }
+} // namespace
+
+// Some launchers start us with SIGCHLD ignored (or with "no child waiting" set): the kernel then
+// reaps every child itself and its exit status is lost unless the runner undoes that setting.
+void tst_ProcessResult::inheritedChildSignalSetting_data()
+{
+    QTest::addColumn<bool>("ignored");
+    QTest::addRow("SIGCHLD ignored") << true;
+    QTest::addRow("handler with no child waiting") << false;
+}
+
+void tst_ProcessResult::inheritedChildSignalSetting()
+{
+    QFETCH(bool, ignored);
+    struct sigaction action
+    {
+    };
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = ignored ? SIG_IGN : ignoreSignal;
+    action.sa_flags = ignored ? 0 : SA_NOCLDWAIT;
+    QCOMPARE(::sigaction(SIGCHLD, &action, nullptr), 0);
+
+    for (int run = 0; run < 2; ++run) {
+        const ProcessResult result
+            = ProcessResult::run(u"/bin/sh"_s, { u"-c"_s, u"printf out; exit 7"_s }, std::nullopt, 10);
+        QCOMPARE(result.standardOutput, "out"_ba);
+        QCOMPARE(result.exitCode, 7);
+    }
+    struct sigaction now
+    {
+    };
+    QCOMPARE(::sigaction(SIGCHLD, nullptr, &now), 0);
+    QVERIFY(now.sa_handler != SIG_IGN);
+    QCOMPARE(now.sa_flags & SA_NOCLDWAIT, 0);
+    if (!ignored)
+        QVERIFY(now.sa_handler == ignoreSignal); // someone else's handler stays in place
 }
 
 QTEST_GUILESS_MAIN(tst_ProcessResult)

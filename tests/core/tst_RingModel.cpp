@@ -119,6 +119,9 @@ void tst_RingModel::pill_data()
                               << OptionalPill({ u"+0분 초과"_s, T::overtime });
     QTest::addRow("125 s over") << OptionalStatus(status(true, session(30, 1800))) << 125.0 << false << false
                                 << OptionalPill({ u"+2분 초과"_s, T::overtime });
+    QTest::addRow("absurd plan saturates instead of negating the minimum")
+        << OptionalStatus(status(true, session(-153722867280912931, 0))) << 0.0 << false << false
+        << OptionalPill({ u"+153722867280912930분 초과"_s, T::overtime });
 }
 
 void tst_RingModel::pill()

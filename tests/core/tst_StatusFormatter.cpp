@@ -217,6 +217,24 @@ private Q_SLOTS:
             StatusFormatter::title(status(-1, max), after(0)), QStringLiteral("● +2562047788015215:30 초과"));
         const auto tiny = StatusFormatter::remaining(status(1, max), after(0));
         QVERIFY(tiny->percent < 0);
+        QCOMPARE(StatusFormatter::saturatingNegate(min), max);
+        QCOMPARE(StatusFormatter::saturatingNegate(-5), 5);
+    }
+
+    // The instants at the ends of what the decoder accepts lie further apart than a nanosecond
+    // count can hold; their distance in whole seconds still fits and must come out exact.
+    void breakSpanningCenturies()
+    {
+        using namespace std::chrono;
+        FocusStatus s = status(60, 900, BreakSpec { QStringLiteral("walk"), 0 });
+        s.serverNow = sys_days { year { 2262 } / 4 / 1 };
+        s.session->activeBreak->startedAt = sys_days { year { 1677 } / 10 / 1 } + 250ms;
+        s.receivedAt = sys_days { year { 1677 } / 10 / 1 };
+        QCOMPARE(StatusFormatter::breakElapsedSeconds(s, s.receivedAt), qint64(18'444'931'199));
+        QCOMPARE(StatusFormatter::title(s, s.receivedAt), QStringLiteral("☕ 산책 307415519:59"));
+        // The local clock far ahead of the reception time: worked seconds advance by the exact gap.
+        s.session->activeBreak.reset();
+        QCOMPARE(StatusFormatter::workedSeconds(s, s.serverNow), qint64(900 + 18'444'931'200));
     }
 
     void breakLabel_data()

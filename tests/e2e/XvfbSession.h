@@ -1,12 +1,17 @@
 #pragma once
 
+#include "XServerProcess.h"
+
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <memory>
+#include <type_traits>
 
 /// A private X display with a tray host, started before the application object exists, for tests
 /// that need real windows and a real tray. Stops both when it goes away.
@@ -32,24 +37,14 @@ public:
             *why = QStringLiteral("Xvfb or trayer is not installed (scripts/bootstrap installs them)");
             return false;
         }
-        for (int number = 91; number < 120 && !m_server; ++number) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            auto server = std::make_unique<QProcess>();
-            server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            server->start(xvfb,
-                { QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-            if (!server->waitForStarted(3000))
-                continue;
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-            for (int i = 0; i < 100 && !QFile::exists(socket) && server->state() == QProcess::Running; ++i)
-                QThread::msleep(20);
-            if (server->state() != QProcess::Running || !QFile::exists(socket))
-                continue;
-            m_display = QStringLiteral(":%1").arg(number).toUtf8();
-            m_server = std::move(server);
-        }
+        m_server = startXServer(
+            xvfb, 91, 120,
+            [](const QString &display) {
+                return QStringList { display, QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") };
+            },
+            [](QProcess &server) { server.setProcessChannelMode(QProcess::ForwardedErrorChannel); },
+            &m_display);
         if (!m_server) {
             *why = QStringLiteral("no X display could be started");
             return false;
@@ -85,3 +80,25 @@ private:
     std::unique_ptr<QProcess> m_tray;
     QByteArray m_display;
 };
+
+/// The main function of a test that needs real windows: a private display with a tray host first,
+/// then the application object and the test (given the session when it takes one).
+template <typename Test> int runOnPrivateDisplay(int argc, char *argv[])
+{
+    XvfbSession display;
+    QString why;
+    if (!display.start(&why)) {
+        qCritical("%s", qPrintable(why));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    if constexpr (std::is_constructible_v<Test, XvfbSession *>) {
+        Test test(&display);
+        return QTest::qExec(&test, argc, argv);
+    } else {
+        Test test;
+        return QTest::qExec(&test, argc, argv);
+    }
+}

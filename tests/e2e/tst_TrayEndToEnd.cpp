@@ -166,17 +166,7 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    XvfbSession display;
-    QString why;
-    if (!display.start(&why)) {
-        qCritical("%s", qPrintable(why));
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    TestTrayEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDisplay<TestTrayEndToEnd>(argc, argv);
 }
 
 #include "tst_TrayEndToEnd.moc"

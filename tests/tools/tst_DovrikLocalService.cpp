@@ -79,6 +79,11 @@ private Q_SLOTS:
     void autostartEntry_data();
     void autostartEntry();
     void storeLivesInTheDataFolder();
+    void readsDoNotWaitForAWriter();
+    void newStoreUnderConcurrentStart();
+    void absurdNumbersAreRefused();
+    void storeThatKeepsNothingIsRefused_data();
+    void storeThatKeepsNothingIsRefused();
 };
 
 void DovrikLocalServiceTest::concurrentSavesHaveOneWinner()
@@ -381,6 +386,115 @@ void DovrikLocalServiceTest::storeLivesInTheDataFolder()
     tool.seed();
     QVERIFY(QFile::exists(data.filePath(u"dovrik-local/dovrik.db"_s)));
     QCOMPARE(tool.mine().scrums.size(), 2);
+}
+
+// A writer that stalls inside its transaction must not hold up the app's reads: under WAL they
+// answer at once from the last committed state.
+void DovrikLocalServiceTest::readsDoNotWaitForAWriter()
+{
+    DovrikLocal tool;
+    tool.seed();
+    const MineResponse before = tool.mine();
+    const QJsonObject input { { u"scrumId"_s, u"1"_s }, { u"items"_s, QJsonArray { whirlwind(u"a"_s) } } };
+    const QStringList save = DovrikLocal::arguments(words("scrums items save"), input,
+        { u"--expected-revision"_s, before.scrums[0].revision.value_or(QString()) });
+
+    tool.environment().insert(u"DOVRIK_LOCAL_TEST_PAUSE_IN_SAVE_MS"_s, u"60000"_s);
+    auto writer = tool.start(save);
+    QByteArray seen;
+    QVERIFY2(waitForError(*writer, "paused inside save", seen), seen.constData());
+    tool.environment().remove(u"DOVRIK_LOCAL_TEST_PAUSE_IN_SAVE_MS"_s);
+
+    QVERIFY(tool.call(words("focus status")).ok());
+    QCOMPARE(tool.mine(), before);
+    QVERIFY(tool.call(words("scrums items candidates"), { { u"scrumId"_s, u"1"_s } }).ok());
+    QVERIFY(tool.run(words("projects list --all")).ok());
+    QVERIFY(tool.call(words("admin check")).ok());
+    QCOMPARE(writer->state(), QProcess::Running); // every read answered while the writer held its lock
+    writer->kill();
+    QVERIFY(writer->waitForFinished(5000));
+}
+
+// Runs that start together on a store that does not exist yet all try to create it and switch
+// it to WAL; none may fail ("database is locked" used to hit about one run in a thousand).
+void DovrikLocalServiceTest::newStoreUnderConcurrentStart()
+{
+    for (int round = 0; round < 8; ++round) {
+        DovrikLocal tool;
+        const QList<ToolRun> runs
+            = race(tool, QList<QStringList>(2 * racers, words("focus status --json-data {}")));
+        for (const ToolRun &run : runs)
+            QVERIFY2(run.ok(), run.err.constData());
+    }
+}
+
+// Numbers far beyond any sensible plan or clock move must be refused, not wrapped around.
+void DovrikLocalServiceTest::absurdNumbersAreRefused()
+{
+    DovrikLocal tool;
+    tool.seed();
+    tool.must(words("focus start"), startInput(u"진행 중"_s));
+
+    const ToolRun extend
+        = tool.call(words("focus extend"), { { u"minutes"_s, qint64(9223372036854775800) } });
+    QCOMPARE(extend.error().status, 400);
+    QVERIFY2(extend.error().message.contains(u"최대"_s), qPrintable(extend.error().message));
+    QCOMPARE(tool.status().session->plannedMinutes, 60);
+
+    const Instant before = tool.status().serverNow;
+    for (const char *key : { "minutes", "seconds" }) {
+        const ToolRun advance = tool.call(
+            words("admin clock advance"), { { QLatin1StringView(key), qint64(307445734561825861) } });
+        QCOMPARE(advance.error().status, 400);
+    }
+    QVERIFY(tool.status().serverNow - before < std::chrono::minutes(1));
+
+    // Moving the clock a year at a time stops before the service's instants leave the range the
+    // app decodes; the status stays readable.
+    int accepted = 0;
+    for (; accepted < 400; ++accepted) {
+        const ToolRun year = tool.call(words("admin clock advance"), { { u"seconds"_s, 366 * 24 * 3600 } });
+        if (!year.ok()) {
+            QCOMPARE(year.error().status, 400);
+            break;
+        }
+    }
+    QVERIFY(accepted > 200 && accepted < 400);
+    const FocusStatus late = tool.status();
+    QVERIFY(late.serverNow > before + std::chrono::years(200));
+    QVERIFY(tool.call(words("focus break start"), { { u"reason"_s, u"walk"_s } }).ok());
+}
+
+void DovrikLocalServiceTest::storeThatKeepsNothingIsRefused_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addRow("SQLite's in-memory name") << u":memory:"_s;
+    QTest::addRow("a folder") << u"folder"_s;
+    QTest::addRow("the null device") << u"/dev/null"_s;
+}
+
+void DovrikLocalServiceTest::storeThatKeepsNothingIsRefused()
+{
+    QFETCH(QString, store);
+    QTemporaryDir work;
+    QDir(work.path()).mkdir(u"folder"_s);
+    DovrikLocal tool;
+    tool.environment().insert(u"DOVRIK_LOCAL_DB"_s, store);
+
+    for (const char *command : { "admin seed", "focus settings set", "focus status" }) {
+        QProcess process;
+        process.setWorkingDirectory(work.path());
+        process.setProcessEnvironment(tool.environment());
+        process.start(
+            DovrikLocal::program(), DovrikLocal::arguments(words(command), { { u"enabled"_s, false } }));
+        const ToolRun run = DovrikLocal::collect(process);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.error().status, 500);
+        QVERIFY2(run.error().message.contains(u"DOVRIK_LOCAL_DB"_s), qPrintable(run.error().message));
+    }
+    QCOMPARE(
+        QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { u"folder"_s });
+    QVERIFY(QDir(work.path() + u"/folder"_s).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(DovrikLocalServiceTest)

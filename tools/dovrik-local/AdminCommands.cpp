@@ -55,11 +55,14 @@ QByteArray restoreLogin(const Request &request)
 QByteArray advanceClock(const Request &request)
 {
     const Input input(request.invocation.input);
-    const qint64 seconds
-        = input.has(u"minutes"_s) ? input.integer(u"minutes"_s) * 60 : input.integer(u"seconds"_s);
-    if (seconds < 0 || seconds > 366LL * 24 * 3600)
+    constexpr qint64 limit = 366LL * 24 * 3600;
+    const bool inMinutes = input.has(u"minutes"_s);
+    const qint64 amount = inMinutes ? input.integer(u"minutes"_s) : input.integer(u"seconds"_s);
+    // Bounded before converting, so that no amount can wrap around into a small one.
+    if (amount < 0 || amount > (inMinutes ? limit / 60 : limit))
         throw ServiceError::invalid(u"시계는 앞으로만, 1년까지 옮길 수 있어요."_s);
-    ServiceClock::advance(request.db, seconds);
+    if (!ServiceClock::advance(request.db, inMinutes ? amount * 60 : amount))
+        throw ServiceError::invalid(u"시계를 더 옮기면 앱이 시각을 읽을 수 없어요."_s);
     return Answer::data({ { u"serverNow"_s, ServiceClock::iso(ServiceClock::now(request.db)) } });
 }
 

@@ -5,12 +5,21 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 namespace tavolet::dovrik {
 
 Database::Database(const QString &path)
 {
+    // SQLite's in-memory name, or anything but a plain file (a folder, a device), would answer
+    // success to every write and keep nothing.
+    const QFileInfo file(path);
+    if (path == u":memory:" || (file.exists() && !file.isFile()))
+        throw ServiceError::internal(
+            QStringLiteral("DOVRIK_LOCAL_DB에는 파일 경로가 필요해요. 저장소를 둘 수 없는 곳이에요: ")
+            + path);
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw ServiceError::internal(QStringLiteral("폴더를 만들 수 없어요 ") + folder);
@@ -41,7 +50,7 @@ void Database::ensureSchema()
 {
     // WAL lets the app's status reads proceed while a save is being written; NORMAL sync is
     // durable against a killed process (only a power cut may lose the last commit).
-    exec("PRAGMA journal_mode=WAL");
+    enterWAL();
     exec("PRAGMA synchronous=NORMAL");
     exec("PRAGMA foreign_keys=ON");
     if (userVersion() == Schema::version)
@@ -49,6 +58,24 @@ void Database::ensureSchema()
     Transaction transaction(*this);
     Schema::upgrade(*this); // re-checks the version under the write lock
     transaction.commit();
+}
+
+void Database::enterWAL()
+{
+    // Runs that start together on a new store all try to switch it to WAL. Each holds a read lock
+    // while it asks for the write lock, so SQLite answers "busy" at once instead of waiting (the
+    // wait could never end); letting go and asking again resolves it within the busy time-out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
+    for (;;) {
+        const int code = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK)
+            return;
+        const int primary = code & 0xff;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
+            || std::chrono::steady_clock::now() >= deadline)
+            throw ServiceError::internal(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 std::unique_ptr<Statement> Database::prepare(const char *sql) const
@@ -99,10 +126,10 @@ void Database::setMeta(const QString &key, const QString &value) const
         .run();
 }
 
-Transaction::Transaction(const Database &db)
+Transaction::Transaction(const Database &db, Kind kind)
     : m_db(db)
 {
-    m_db.exec("BEGIN IMMEDIATE");
+    m_db.exec(kind == Kind::read ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction()

@@ -36,16 +36,25 @@ public:
 
 private:
     void ensureSchema();
+    void enterWAL();
 
     sqlite3 *m_db = nullptr;
 };
 
-/// One write transaction (BEGIN IMMEDIATE): taking the write lock up front means two runs can
-/// never both read a revision and then both write. Rolls back unless committed.
+/// One transaction; rolls back unless committed.
 class Transaction final
 {
 public:
-    explicit Transaction(const Database &db);
+    enum class Kind {
+        /// A snapshot read (BEGIN DEFERRED): under WAL it never waits for a writer, however long
+        /// that writer holds its lock.
+        read,
+        /// BEGIN IMMEDIATE: taking the write lock up front means two runs can never both read a
+        /// revision and then both write.
+        write,
+    };
+
+    explicit Transaction(const Database &db, Kind kind = Kind::write);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

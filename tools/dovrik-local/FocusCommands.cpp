@@ -10,6 +10,7 @@
 #include "focus/FocusMinutes.h"
 
 #include <QSet>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -127,7 +128,10 @@ std::optional<QByteArray> replay(const Request &request, const QString &key)
 void changePlan(const Request &request, qint64 delta)
 {
     const Running session = requireSession(request);
-    const qint64 planned = session.plannedMinutes + delta;
+    // A huge step must read as "too long", not wrap around into "too short".
+    qint64 planned = 0;
+    if (__builtin_add_overflow(session.plannedMinutes, delta, &planned))
+        planned = delta > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     if (planned > FocusMinutes::maximum)
         throw ServiceError::invalid(u"계획은 최대 "_s + QString::number(FocusMinutes::maximum)
             + u"분이에요. 지금 "_s + QString::number(session.plannedMinutes)

@@ -28,12 +28,16 @@ struct Route
     QStringList words;
     Handler handler;
     bool needsLogin;
+    /// Reads run in a snapshot and never wait behind a writer; only writers take the write lock.
+    Transaction::Kind access = Transaction::Kind::write;
 };
+
+constexpr auto reads = Transaction::Kind::read;
 
 const QList<Route> &routes()
 {
     static const QList<Route> table {
-        { { u"focus"_s, u"status"_s }, FocusCommands::status, true },
+        { { u"focus"_s, u"status"_s }, FocusCommands::status, true, reads },
         { { u"focus"_s, u"start"_s }, FocusCommands::start, true },
         { { u"focus"_s, u"break"_s, u"start"_s }, FocusCommands::breakStart, true },
         { { u"focus"_s, u"break"_s, u"end"_s }, FocusCommands::breakEnd, true },
@@ -41,19 +45,19 @@ const QList<Route> &routes()
         { { u"focus"_s, u"extend"_s }, FocusCommands::extend, true },
         { { u"focus"_s, u"shorten"_s }, FocusCommands::shorten, true },
         { { u"focus"_s, u"settings"_s, u"set"_s }, FocusCommands::settingsSet, true },
-        { { u"scrums"_s, u"items"_s, u"mine"_s }, ScrumCommands::mine, true },
+        { { u"scrums"_s, u"items"_s, u"mine"_s }, ScrumCommands::mine, true, reads },
         { { u"scrums"_s, u"items"_s, u"autofill"_s }, ScrumCommands::autofill, true },
-        { { u"scrums"_s, u"items"_s, u"candidates"_s }, ScrumCommands::candidates, true },
+        { { u"scrums"_s, u"items"_s, u"candidates"_s }, ScrumCommands::candidates, true, reads },
         { { u"scrums"_s, u"items"_s, u"check"_s }, ScrumCommands::check, true },
         { { u"scrums"_s, u"items"_s, u"save"_s }, ScrumCommands::save, true },
         { { u"scrums"_s, u"create"_s }, ScrumCommands::create, true },
-        { { u"projects"_s, u"list"_s }, ScrumCommands::projects, true },
+        { { u"projects"_s, u"list"_s }, ScrumCommands::projects, true, reads },
         { { u"admin"_s, u"seed"_s }, AdminCommands::seed, false },
         { { u"admin"_s, u"reset"_s }, AdminCommands::reset, false },
         { { u"admin"_s, u"login"_s, u"expire"_s }, AdminCommands::expireLogin, false },
         { { u"admin"_s, u"login"_s, u"restore"_s }, AdminCommands::restoreLogin, false },
         { { u"admin"_s, u"clock"_s, u"advance"_s }, AdminCommands::advanceClock, false },
-        { { u"admin"_s, u"check"_s }, AdminCommands::check, false },
+        { { u"admin"_s, u"check"_s }, AdminCommands::check, false, reads },
     };
     return table;
 }
@@ -61,7 +65,7 @@ const QList<Route> &routes()
 QByteArray runRoute(const Route &route, const Invocation &invocation)
 {
     const Database db(databasePath());
-    Transaction transaction(db);
+    Transaction transaction(db, route.access);
     if (route.needsLogin && db.meta(u"login"_s) == u"expired"_s)
         throw ServiceError::loginRequired();
     const QByteArray answer = route.handler({ db, invocation, ServiceClock::now(db) });

@@ -27,9 +27,18 @@ qint64 now(const Database &db)
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + offset(db);
 }
 
-void advance(const Database &db, qint64 seconds)
+bool advance(const Database &db, qint64 seconds)
 {
+    if (seconds > (latestMs() - now(db)) / 1000)
+        return false;
     db.setMeta(offsetKey, QString::number(offset(db) + seconds * 1000));
+    return true;
+}
+
+qint64 latestMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>((FocusJSON::latestInstant() - days(1)).time_since_epoch()).count();
 }
 
 void resetOffset(const Database &db)

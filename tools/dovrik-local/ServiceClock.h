@@ -12,7 +12,11 @@ namespace ServiceClock {
 
 /// Milliseconds since the Unix epoch.
 qint64 now(const Database &db);
-void advance(const Database &db, qint64 seconds);
+/// Moves the clock forward unless that would take it past `latestMs`; false then, unchanged.
+bool advance(const Database &db, qint64 seconds);
+/// The latest reading the clock may show: a day inside the latest instant the app decodes, so
+/// that every instant and date of a document stays readable.
+qint64 latestMs();
 void resetOffset(const Database &db);
 
 /// ISO 8601 in UTC with milliseconds, e.g. 2025-03-04T01:02:03.456Z.

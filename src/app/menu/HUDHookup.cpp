@@ -50,15 +50,14 @@ void HUDHookup::titleUpdated(const QString &title, Instant now)
         m_controller->hudActionError(), title, now, m_controller->auth().phase });
 }
 
-QAction *HUDHookup::ringSwitch(QMenu *menu)
+StatusMenu::Switch HUDHookup::ringSwitch()
 {
-    auto *item = new QAction(FocusActions::ringVisibleTitle, menu);
-    item->setCheckable(true);
-    item->setChecked(m_hud->isShown());
+    QPointer<HUDHookup> self(this);
     // Without a tray the ring is the only way to the menu: it cannot be hidden then.
-    item->setEnabled(!m_hud->isAlwaysShown());
-    connect(item, &QAction::triggered, this, &HUDHookup::toggleHUD);
-    return item;
+    return { FocusActions::ringVisibleTitle, m_hud->isShown(), !m_hud->isAlwaysShown(), QString(), [self] {
+                if (self)
+                    self->toggleHUD();
+            } };
 }
 
 void HUDHookup::toggleHUD()

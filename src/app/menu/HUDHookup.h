@@ -1,12 +1,10 @@
 #pragma once
 
 #include "focus/Instant.h"
+#include "menu/StatusMenu.h"
 
 #include <QObject>
 #include <QPointer>
-
-class QAction;
-class QMenu;
 
 namespace tavolet {
 
@@ -31,8 +29,8 @@ public:
 
     HUDController *hud() const { return m_hud; }
 
-    /// The ring switch for a menu being built.
-    QAction *ringSwitch(QMenu *menu);
+    /// The ring switch, first of the menu's switches.
+    StatusMenu::Switch ringSwitch();
     void toggleHUD();
     /// Opens the popover 1.5 s from now, if the ring is shown then.
     void showRingPopover();

@@ -6,8 +6,11 @@
 #include "focus/LoginItem.h"
 #include "focus/StatusFormatter.h"
 #include "hud/RingModel.h"
+#include "menu/BreakPanelHookup.h"
 #include "menu/HUDHookup.h"
 #include "menu/MenuModel.h"
+#include "panels/BreakPanelController.h"
+#include "menu/TodayHookup.h"
 #include "panels/OverlayController.h"
 #include "platform/Defaults.h"
 #include "platform/MemoPrompt.h"
@@ -15,47 +18,12 @@
 #include "platform/WakeObserver.h"
 #include "today/KSTDate.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
-#include <QWidgetAction>
 
 namespace tavolet {
-
-namespace {
-
-/// Lets a plain "q" (as well as Ctrl+Q) choose "종료" while the menu is open.
-class QuitKeyFilter final : public QObject
-{
-public:
-    QuitKeyFilter(QAction *quit, QObject *parent)
-        : QObject(parent)
-        , m_quit(quit)
-    { }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress || !m_quit)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (key->key() == Qt::Key_Q && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
-            m_quit->trigger();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QPointer<QAction> m_quit;
-};
-
-} // namespace
 
 MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDefaults, QObject *parent)
     : QObject(parent)
@@ -67,15 +35,19 @@ MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDe
 {
     m_lastTick = now();
     m_overlay = new OverlayController(this);
+    m_breakPanel = new BreakPanelController(this);
     m_statusItem = new StatusItem(this);
     m_statusItem->setTitle(StatusFormatter::idleTitle);
+    m_statusItem->setGlyph(TrayGlyph {});
 
-    QMenu *menu = m_statusItem->menu();
-    menu->setToolTipsVisible(true);
+    m_statusMenu = new StatusMenu(m_statusItem->menu(), this);
+    connect(m_statusMenu, &StatusMenu::itemSelected, this, &MenuController::menuItemSelected);
     connect(m_statusItem, &StatusItem::menuAboutToShow, this, &MenuController::rebuildMenu);
     connect(m_statusItem, &StatusItem::menuAboutToHide, this, [this] { m_actionError.reset(); });
     m_hud = new HUDHookup(this);
     rebuildMenu();
+    BreakPanelHookup::attach(this, m_breakPanel);
+    m_today = new TodayHookup(this, m_runner, m_hudDefaults, [this] { return now(); });
 }
 
 MenuController::~MenuController() = default;
@@ -134,6 +106,7 @@ QCoro::Task<> MenuController::readAfterChange()
 QCoro::Task<> MenuController::readStatusOnce()
 {
     QPointer<MenuController> self(this);
+    const std::optional<FocusStatus> previous = m_status;
     std::optional<CLIError> toolError;
     bool otherError = false;
     std::optional<FocusStatus> fresh;
@@ -157,6 +130,7 @@ QCoro::Task<> MenuController::readStatusOnce()
         m_lastReadFailed = false;
         m_cliMissing = false;
         m_auth.observeSuccess();
+        m_today->statusRead(previous);
     } else if (toolError) {
         m_cliMissing = *toolError == CLIError::notFound();
         if (m_cliMissing)
@@ -172,8 +146,11 @@ QCoro::Task<> MenuController::readStatusOnce()
         m_errorLine = readFailedText;
         m_lastReadFailed = true;
     }
+    m_firstReadDone = true;
+    m_today->updateActivity();
     updateTitle(now());
     rebuildMenu();
+    m_today->promptIfIdle();
 }
 
 void MenuController::tick()
@@ -185,7 +162,7 @@ void MenuController::tick()
     if (shown && shown->session && worked) {
         m_tracker.sync(shown->session->id);
         if (const auto notice = m_tracker.due(*worked, shown->session->notices, at, m_lastTick))
-            m_overlay->show(notice->message);
+            m_today->noticeDue(*notice, *shown->session);
     } else if (m_status) {
         m_tracker.sync(std::nullopt);
     }
@@ -209,111 +186,49 @@ void MenuController::updateTitle(Instant at)
 
     if (title != m_statusItem->title())
         m_statusItem->setTitle(title);
+    m_statusMenu->setHeader(title);
     const bool warning = m_cliMissing || (!shown && m_errorLine.has_value());
-    m_statusItem->setGlyph(RingModel::display(shown, title, at, m_auth.isSignedOut()), warning);
+    // Until the first read has answered, nothing is known: "recording off" would be a claim.
+    m_statusItem->setGlyph(m_firstReadDone
+            ? TrayGlyph::from(
+                RingModel::display(shown, title, at, m_auth.isSignedOut()), warning, m_errorLine.has_value())
+            : TrayGlyph {});
     Q_EMIT titleUpdated(title, at);
 }
 
 void MenuController::rebuildMenu()
 {
-    QMenu *menu = m_statusItem->menu();
-    menu->clear();
-    // Submenus are children of the menu, not of their items: clear() leaves them behind.
-    for (QMenu *submenu : menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
-        submenu->deleteLater();
-    m_commands.clear();
     const QList<MenuEntry> entries = MenuModel::entries(displayedStatus(), m_errorLine, now(), m_auth.phase);
-    QAction *quit = nullptr;
-    for (const MenuEntry &entry : entries) {
-        QAction *item = makeItem(entry, menu);
-        if (!quit && entry.command && entry.command->kind() == MenuCommand::Kind::quit)
-            quit = item;
-    }
-    if (quit)
-        insertSwitchesBefore(quit);
+    m_commands = m_statusMenu->show(m_statusItem->title(), entries, switches());
 }
 
-QAction *MenuController::makeItem(const MenuEntry &entry, QMenu *into)
+QList<StatusMenu::Switch> MenuController::switches()
 {
-    switch (entry.kind) {
-    case MenuEntry::Kind::separator:
-        return into->addSeparator();
-    case MenuEntry::Kind::info: {
-        QAction *item = into->addAction(entry.title);
-        item->setEnabled(false);
-        if (entry.toolTip)
-            item->setToolTip(*entry.toolTip);
-        return item;
-    }
-    case MenuEntry::Kind::error: {
-        // A plain menu item cannot be coloured: the red line is a label in the menu.
-        auto *item = new QWidgetAction(into);
-        item->setText(errorPrefix + entry.title);
-        auto *label = new QLabel(errorPrefix + entry.title);
-        label->setStyleSheet(QStringLiteral("QLabel { color: #ff3b30; padding: 4px 12px; }"));
-        item->setDefaultWidget(label);
-        item->setEnabled(false);
-        into->addAction(item);
-        return item;
-    }
-    case MenuEntry::Kind::action: {
-        QAction *item = into->addAction(entry.title);
-        item->setEnabled(entry.isEnabled);
-        // No tool tip on actions: an empty one keeps the title from being shown as one.
-        item->setToolTip(QString());
-        if (entry.command) {
-            const int tag = int(m_commands.size());
-            m_commands.append(*entry.command);
-            item->setData(tag);
-            connect(item, &QAction::triggered, this, [this, tag] { menuItemSelected(tag); });
-            if (entry.command->kind() == MenuCommand::Kind::quit) {
-                item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-                item->setShortcutContext(Qt::ApplicationShortcut);
-                into->installEventFilter(new QuitKeyFilter(item, item));
-            }
-        }
-        return item;
-    }
-    case MenuEntry::Kind::submenu: {
-        auto *submenu = new QMenu(entry.title, into);
-        submenu->setToolTipsVisible(true);
-        for (const MenuEntry &child : entry.children)
-            makeItem(child, submenu);
-        QAction *item = into->addMenu(submenu);
-        item->setEnabled(entry.isEnabled);
-        return item;
-    }
-    }
-    return nullptr;
-}
-
-void MenuController::insertSwitchesBefore(QAction *quit)
-{
-    QMenu *menu = m_statusItem->menu();
-    auto *loginItem = new QAction(LoginItem::title, menu);
-    loginItem->setCheckable(true);
-    loginItem->setChecked(QFileInfo::exists(autostartEntryPath()));
-    loginItem->setEnabled(!m_loginItemBusy && !m_cliMissing);
-    loginItem->setToolTip(loginItemToolTip);
-    connect(loginItem, &QAction::triggered, this, &MenuController::toggleLoginItem);
-
-    auto *suppress = new QAction(AutoPromptSchedule::suppressTitle, menu);
-    suppress->setCheckable(true);
-    suppress->setChecked(isSuppressedToday());
-    suppress->setToolTip(suppressToolTip);
-    connect(suppress, &QAction::triggered, this, &MenuController::toggleSuppressToday);
-
-    menu->insertAction(quit, m_hud->ringSwitch(menu));
-    menu->insertAction(quit, loginItem);
-    menu->insertAction(quit, suppress);
-    menu->insertSeparator(quit);
+    QPointer<MenuController> self(this);
+    return {
+        m_hud->ringSwitch(),
+        { LoginItem::title, QFileInfo::exists(autostartEntryPath()), !m_loginItemBusy && !m_cliMissing,
+            loginItemToolTip,
+            [self] {
+                if (self)
+                    self->toggleLoginItem();
+            } },
+        { AutoPromptSchedule::suppressTitle, isSuppressedToday(), true, suppressToolTip,
+            [self] {
+                if (self)
+                    self->toggleSuppressToday();
+            } },
+    };
 }
 
 void MenuController::menuItemSelected(int tag)
 {
     if (tag < 0 || tag >= m_commands.size())
         return;
-    handle(m_commands.at(tag));
+    // The item is still activating (its menu, perhaps a submenu, is on the stack): a command that
+    // opens a modal prompt or rebuilds the menu runs once that has returned.
+    QMetaObject::invokeMethod(
+        this, [this, command = m_commands.at(tag)] { handle(command); }, Qt::QueuedConnection);
 }
 
 void MenuController::handle(const MenuCommand &command)

@@ -8,6 +8,7 @@
 #include "hud/HUDActionError.h"
 #include "menu/MenuCommand.h"
 #include "menu/MenuEntry.h"
+#include "menu/StatusMenu.h"
 
 #include <QList>
 #include <QObject>
@@ -18,15 +19,16 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QAction;
 class QMenu;
 
 namespace tavolet {
 
+class BreakPanelController;
 class Defaults;
 class HUDHookup;
 class OverlayController;
 class StatusItem;
+class TodayHookup;
 class WakeObserver;
 
 /// The hub of the application: reads the focus status (on start, every 20 s, on wake and after
@@ -47,7 +49,6 @@ public:
     static inline const QString commandFailedText = QStringLiteral("요청을 처리하지 못했어요.");
     static inline const QString loginFailedText = QStringLiteral("다시 로그인하지 못했어요.");
     static inline const QString memoBreakReason = QStringLiteral("other");
-    static inline const QString errorPrefix = QStringLiteral("\u26A0\uFE0E ");
     static inline const QString loginItemToolTip
         = QStringLiteral("컴퓨터를 켜고 로그인하면 Tavolet가 자동으로 켜져요.");
     static inline const QString loginItemFailedText
@@ -103,10 +104,13 @@ public:
     void cancelPendingLogin();
     const QList<MenuCommand> &commands() const { return m_commands; }
     StatusItem *statusItem() const { return m_statusItem; }
+    StatusMenu *statusMenu() const { return m_statusMenu; }
     QMenu *menu() const;
     OverlayController *overlay() const { return m_overlay; }
+    BreakPanelController *breakPanel() const { return m_breakPanel; }
     HUDHookup *hud() const { return m_hud; }
     const std::shared_ptr<Defaults> &hudDefaults() const { return m_hudDefaults; }
+    TodayHookup *today() const { return m_today; }
 
 Q_SIGNALS:
     /// After every title computation (every second and after every change), for the floating views.
@@ -121,9 +125,8 @@ private:
     QCoro::Task<> readLoop();
     /// Step after a command or sign-in: join a running read loop, or run one here.
     QCoro::Task<> readAfterChange();
-    QAction *makeItem(const MenuEntry &entry, QMenu *into);
-    /// The launch-at-login and daily switches and a separator, directly before "종료".
-    void insertSwitchesBefore(QAction *quit);
+    /// The application's own switches, shown before "종료".
+    QList<StatusMenu::Switch> switches();
     QString autostartEntryPath() const;
     bool isSuppressedToday() const;
     QCoro::Task<> runLoginItemToggle(bool enable);
@@ -134,8 +137,10 @@ private:
     MemoAsker m_askMemo;
     QString m_home;
     OverlayController *m_overlay = nullptr;
+    BreakPanelController *m_breakPanel = nullptr;
     HUDHookup *m_hud = nullptr;
     StatusItem *m_statusItem = nullptr;
+    StatusMenu *m_statusMenu = nullptr;
     QList<MenuCommand> m_commands;
     std::optional<FocusStatus> m_status;
     std::optional<QString> m_errorLine;
@@ -143,6 +148,7 @@ private:
     std::optional<HUDActionError> m_hudActionError;
     bool m_cliMissing = false;
     bool m_lastReadFailed = false;
+    bool m_firstReadDone = false;
     AuthState m_auth;
     std::shared_ptr<CLICancellation> m_loginCancellation;
     NoticeTracker m_tracker;
@@ -153,6 +159,7 @@ private:
     QTimer m_tickTimer;
     QTimer m_readTimer;
     std::unique_ptr<WakeObserver> m_wakeObserver;
+    TodayHookup *m_today = nullptr;
 };
 
 } // namespace tavolet

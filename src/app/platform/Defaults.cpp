@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace tavolet {
@@ -44,6 +45,27 @@ std::optional<QString> Defaults::string(const QString &key) const
     if (!stored.isValid())
         return std::nullopt;
     return stored.toString();
+}
+
+std::optional<qint64> Defaults::integer(const QString &key) const
+{
+    const QVariant stored = m_settings->value(key);
+    switch (stored.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return stored.toLongLong();
+    case QMetaType::QString: {
+        // The INI file keeps numbers as text: accept plain decimal digits only.
+        static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,18}$"));
+        const QString text = stored.toString();
+        if (!digits.match(text).hasMatch())
+            return std::nullopt;
+        return text.toLongLong();
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 QVariant Defaults::value(const QString &key) const

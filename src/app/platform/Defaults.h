@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DefaultsStore.h"
+
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -11,7 +13,7 @@ namespace tavolet {
 /// The user-defaults store: a few keys the application remembers between runs ("hud.visible",
 /// "ring.origin", "autoPrompt.suppressedDate", "today.lastMinutes", "today.autofill.lastDate").
 /// Backed by an INI file under the XDG config folder.
-class Defaults final
+class Defaults final : public DefaultsStore
 {
 public:
     explicit Defaults(const QString &filePath);
@@ -22,12 +24,13 @@ public:
     /// null when its file cannot be used.
     static std::shared_ptr<Defaults> suite(const QString &suffix);
 
-    std::optional<QString> string(const QString &key) const;
+    std::optional<QString> string(const QString &key) const override;
+    std::optional<qint64> integer(const QString &key) const override;
     /// The stored value as the store returns it (invalid when missing).
     QVariant value(const QString &key) const;
-    bool contains(const QString &key) const;
-    void setValue(const QString &key, const QVariant &value);
-    void remove(const QString &key);
+    bool contains(const QString &key) const override;
+    void setValue(const QString &key, const QVariant &value) override;
+    void remove(const QString &key) override;
 
 private:
     std::unique_ptr<QSettings> m_settings;

@@ -30,10 +30,9 @@ OverlayPanel::OverlayPanel(const QString &message, QScreen *screen)
         Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
             | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
     , m_message(message)
-    , m_fontSize(OverlayLayout::fontSize(
-          message, OverlayLayout::labelMaxWidth, [](const QString &text, double size) {
-              return QFontMetricsF(messageFont(size)).horizontalAdvance(text);
-          }))
+    , m_fit(OverlayLayout::fit(message, OverlayLayout::labelMaxWidth, [](const QString &text, double size) {
+        return QFontMetricsF(messageFont(size)).horizontalAdvance(text);
+    }))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -54,13 +53,15 @@ void OverlayPanel::paintEvent(QPaintEvent *)
     band.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.fillPath(band, QColor::fromRgbF(0, 0, 0, backgroundAlpha));
 
-    const QFont font = messageFont(m_fontSize);
+    const QFont font = messageFont(m_fit.fontSize);
     const double inset = OverlayLayout::horizontalInset;
     const QRectF label = QRectF(rect()).adjusted(inset, 0, -inset, 0);
-    const QString shown = QFontMetricsF(font).elidedText(m_message, Qt::ElideRight, label.width());
+    QStringList shown;
+    for (const QString &line : m_fit.lines)
+        shown << QFontMetricsF(font).elidedText(line, Qt::ElideRight, label.width());
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(label, Qt::AlignCenter, shown);
+    painter.drawText(label, Qt::AlignCenter, shown.join(QLatin1Char('\n')));
 }
 
 } // namespace tavolet

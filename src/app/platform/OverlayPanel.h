@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panels/OverlayFit.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -14,7 +16,9 @@ class OverlayPanel final : public QWidget
 public:
     OverlayPanel(const QString &message, QScreen *screen);
 
-    double fontSize() const { return m_fontSize; }
+    double fontSize() const { return m_fit.fontSize; }
+    /// The message as drawn: one line, or two when one line would be too small to read.
+    const QStringList &lines() const { return m_fit.lines; }
     const QString &message() const { return m_message; }
 
     /// The system font in semibold at a size, as the band draws it.
@@ -25,7 +29,7 @@ protected:
 
 private:
     QString m_message;
-    double m_fontSize;
+    OverlayFit m_fit;
 };
 
 } // namespace tavolet

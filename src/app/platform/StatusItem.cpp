@@ -3,76 +3,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QPainter>
-#include <QPainterPath>
 #include <QSystemTrayIcon>
 
 namespace tavolet {
-
-namespace {
-
-const QColor workingColour(0x5e, 0x5c, 0xe6); // between the ring's pink-purple-blue gradient
-const QColor breakColour(0xff, 0x95, 0x00);
-const QColor overtimeColour(0xff, 0x3b, 0x30);
-const QColor idleColour(0x9a, 0x9a, 0x9e);
-const QColor warningColour(0xff, 0xcc, 0x00);
-
-void paintWarning(QPainter &p, double side)
-{
-    QPainterPath triangle;
-    triangle.moveTo(side / 2, side * 0.08);
-    triangle.lineTo(side * 0.96, side * 0.9);
-    triangle.lineTo(side * 0.04, side * 0.9);
-    triangle.closeSubpath();
-    p.fillPath(triangle, warningColour);
-    p.setPen(QPen(Qt::black, side * 0.1, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(side / 2, side * 0.36), QPointF(side / 2, side * 0.62));
-    p.drawPoint(QPointF(side / 2, side * 0.76));
-}
-
-} // namespace
-
-QPixmap StatusItem::paintGlyph(const RingDisplay &ring, bool warning, int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (warning || ring.state == RingDisplay::State::signedOut) {
-        paintWarning(p, size);
-        return pixmap;
-    }
-    const double stroke = size * 0.2;
-    const QRectF circle(stroke / 2 + 1, stroke / 2 + 1, size - stroke - 2, size - stroke - 2);
-    const double fraction = std::clamp(ring.fraction, 0.0, 1.0);
-    auto arc = [&](const QColor &colour, double share, Qt::PenStyle style = Qt::SolidLine) {
-        p.setPen(QPen(colour, stroke, style, Qt::FlatCap));
-        if (share >= 1.0)
-            p.drawEllipse(circle);
-        else
-            p.drawArc(circle, 90 * 16, -int(std::lround(share * 360 * 16)));
-    };
-    switch (ring.state) {
-    case RingDisplay::State::working:
-        arc(QColor(idleColour.red(), idleColour.green(), idleColour.blue(), 110), 1.0);
-        arc(workingColour, fraction);
-        break;
-    case RingDisplay::State::onBreak:
-        arc(breakColour, 1.0);
-        break;
-    case RingDisplay::State::overtime:
-        arc(overtimeColour, 1.0);
-        break;
-    case RingDisplay::State::disabled:
-        arc(idleColour, 1.0, Qt::DotLine);
-        break;
-    case RingDisplay::State::idle:
-    case RingDisplay::State::signedOut:
-        arc(idleColour, 1.0);
-        break;
-    }
-    return pixmap;
-}
 
 StatusItem::StatusItem(QObject *parent)
     : QObject(parent)
@@ -93,7 +26,7 @@ StatusItem::StatusItem(QObject *parent)
         if (reason == QSystemTrayIcon::Trigger)
             m_menu->popup(QCursor::pos());
     });
-    setGlyph(RingDisplay {}, false);
+    setGlyph(TrayGlyph {});
     m_tray->show();
 }
 
@@ -108,13 +41,8 @@ void StatusItem::setTitle(const QString &title)
         m_tray->setToolTip(title);
 }
 
-void StatusItem::setGlyph(const RingDisplay &ring, bool warning)
+void StatusItem::setGlyph(const TrayGlyph &glyph)
 {
-    // The tool tip of the ring changes every second; the glyph only needs its state and fill.
-    RingDisplay drawn = ring;
-    drawn.toolTip.clear();
-    drawn.fraction = std::round(std::clamp(ring.fraction, 0.0, 1.0) * 96) / 96;
-    const std::pair<RingDisplay, bool> glyph { drawn, warning };
     if (m_glyph == glyph)
         return;
     m_glyph = glyph;
@@ -122,7 +50,7 @@ void StatusItem::setGlyph(const RingDisplay &ring, bool warning)
         return;
     QIcon icon;
     for (int size : { 16, 22, 24, 32, 48 })
-        icon.addPixmap(paintGlyph(drawn, warning, size));
+        icon.addPixmap(QPixmap::fromImage(glyph.render(size)));
     m_tray->setIcon(icon);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hud/RingDisplay.h"
+#include "platform/TrayGlyph.h"
 
 #include <QMenu>
 #include <QObject>
@@ -13,7 +13,7 @@ class QSystemTrayIcon;
 namespace tavolet {
 
 /// The tray item with its menu. A tray slot is a small square, so the title text cannot be drawn
-/// legibly in it: the icon shows the state as a tiny ring and the title becomes the tool tip.
+/// legibly in it: the icon shows the state as a small glyph and the title becomes the tool tip.
 /// Works without any tray host (the item then simply has nowhere to show).
 class StatusItem final : public QObject
 {
@@ -27,13 +27,11 @@ public:
     const QString &title() const { return m_title; }
     /// Applies the title as the tool tip; does nothing when it is the one shown.
     void setTitle(const QString &title);
-    /// The icon: the ring state, or a warning sign when `warning` (tool missing, login not valid).
-    void setGlyph(const RingDisplay &ring, bool warning);
+    /// Draws the icon; does nothing when it is the one shown.
+    void setGlyph(const TrayGlyph &glyph);
+    const std::optional<TrayGlyph> &glyph() const { return m_glyph; }
     /// The tray icon itself; null on headless platforms.
     QSystemTrayIcon *trayIcon() const { return m_tray; }
-
-    /// Draws the tray glyph at a given pixel size.
-    static QPixmap paintGlyph(const RingDisplay &ring, bool warning, int size);
 
 Q_SIGNALS:
     void menuAboutToShow();
@@ -43,7 +41,7 @@ private:
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon *m_tray = nullptr;
     QString m_title;
-    std::optional<std::pair<RingDisplay, bool>> m_glyph;
+    std::optional<TrayGlyph> m_glyph;
 };
 
 } // namespace tavolet

@@ -42,11 +42,17 @@ std::optional<CLIError> errorFromObject(const QJsonObject &object)
     const std::optional<QString> code
         = codeValue.isString() ? std::optional(codeValue.toString()) : std::nullopt;
 
-    std::optional<QString> text;
-    if (const QJsonValue error = object.value(u"error"); error.isString())
-        text = error.toString();
-    else if (const QJsonValue message = object.value(u"message"); message.isString())
-        text = message.toString();
+    // An empty or blank text would become an empty error line, which tells the user nothing: it
+    // counts as no text, like a value that is not a string.
+    const auto usableText = [&object](QStringView key) -> std::optional<QString> {
+        const QJsonValue value = object.value(key);
+        if (!value.isString() || value.toString().trimmed().isEmpty())
+            return std::nullopt;
+        return value.toString();
+    };
+    std::optional<QString> text = usableText(u"error");
+    if (!text)
+        text = usableText(u"message");
 
     const std::optional<qint64> status = statusNumber(object.value(u"status"));
 

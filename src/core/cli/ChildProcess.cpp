@@ -102,6 +102,7 @@ std::shared_ptr<ChildProcess> ChildProcess::spawn(const QString &executable, con
         envArray.emplace(std::move(entries));
     }
 
+    keepExitStatuses();
     SpawnSetup setup(stdoutFd, stderrFd);
     pid_t pid = 0;
     // glibc reports a failed exec (missing file, no permission) as the result of posix_spawn.
@@ -169,6 +170,21 @@ int ChildProcess::terminationStatus() const
 {
     const std::lock_guard lock(m_mutex);
     return m_status;
+}
+
+void ChildProcess::keepExitStatuses()
+{
+    struct sigaction current
+    {
+    };
+    if (::sigaction(SIGCHLD, nullptr, &current) != 0)
+        return;
+    if (current.sa_handler != SIG_IGN && (current.sa_flags & SA_NOCLDWAIT) == 0)
+        return;
+    if (current.sa_handler == SIG_IGN)
+        current.sa_handler = SIG_DFL;
+    current.sa_flags &= ~SA_NOCLDWAIT;
+    ::sigaction(SIGCHLD, &current, nullptr);
 }
 
 void ChildProcess::reapLater(std::shared_ptr<ChildProcess> child)

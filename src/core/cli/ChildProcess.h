@@ -43,6 +43,11 @@ public:
     /// Collects the child on a background thread once it ends, so it never stays a zombie.
     static void reapLater(std::shared_ptr<ChildProcess> child);
 
+    /// Undoes an inherited SIGCHLD setting under which the kernel reaps children itself (ignored,
+    /// or "no child waiting"), which would lose every exit status. A handler someone installed
+    /// stays in place. Called before every launch; cheap when nothing needs undoing.
+    static void keepExitStatuses();
+
 private:
     void sendSignal(int signal);
 

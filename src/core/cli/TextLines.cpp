@@ -10,6 +10,13 @@ QStringList split(const QString &text)
     return text.split(lineBreak, Qt::SkipEmptyParts);
 }
 
+QString oneLine(const QString &text)
+{
+    static const QRegularExpression whiteSpace(
+        QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    return QString(text).replace(whiteSpace, QStringLiteral(" ")).trimmed();
+}
+
 QString trimSpacesAndTabs(const QString &text)
 {
     qsizetype begin = 0;

@@ -12,6 +12,11 @@ namespace TextLines {
 /// lines are dropped, so CR LF counts as one break.
 QStringList split(const QString &text);
 
+/// `text` on one line, for a message shown in a one-line slot (error lines of the menu, the HUD
+/// and the break card): every run of white space, line breaks included, becomes one space, and
+/// white space at either end is dropped.
+QString oneLine(const QString &text);
+
 /// `text` without spaces and tabs at either end (other white space is kept).
 QString trimSpacesAndTabs(const QString &text);
 

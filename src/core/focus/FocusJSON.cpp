@@ -45,6 +45,16 @@ struct Scanner
     }
 };
 
+qint64 latestSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(Instant::duration::max()).count() - 1;
+}
+
+qint64 earliestSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(Instant::duration::min()).count() + 1;
+}
+
 } // namespace
 
 std::optional<Instant> parseISO8601(QStringView text)
@@ -97,12 +107,20 @@ std::optional<Instant> parseISO8601(QStringView text)
     // overflowing.
     using Duration = Instant::duration;
     using Seconds = std::chrono::seconds;
-    const auto maxSeconds = std::chrono::duration_cast<Seconds>(Duration::max()).count() - 1;
-    const auto minSeconds = std::chrono::duration_cast<Seconds>(Duration::min()).count() + 1;
-    if (seconds > maxSeconds || seconds < minSeconds)
+    if (seconds > latestSeconds() || seconds < earliestSeconds())
         return std::nullopt;
     return Instant(std::chrono::duration_cast<Duration>(Seconds(seconds))
         + std::chrono::duration_cast<Duration>(std::chrono::nanoseconds(nanoseconds)));
+}
+
+Instant earliestInstant()
+{
+    return Instant(std::chrono::seconds(earliestSeconds()));
+}
+
+Instant latestInstant()
+{
+    return Instant(std::chrono::seconds(latestSeconds()));
 }
 
 QString formatISO8601(Instant instant, bool fractionalSeconds)

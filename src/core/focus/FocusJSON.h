@@ -14,6 +14,11 @@ namespace FocusJSON {
 /// Start of the description of an instant text that does not parse; the text itself follows.
 inline constexpr QStringView notAnISODatePrefix = u"Not an ISO 8601 date: ";
 
+/// The instants the system represents (a nanosecond clock reaches from 1677 to 2262), one second
+/// inside the clock's ends; a text outside them does not parse.
+Instant earliestInstant();
+Instant latestInstant();
+
 /// Accepts only the full form: yyyy-MM-dd "T" HH:mm:ss, an optional fraction of any length (kept
 /// to the nanosecond), and a zone designator "Z", ±hh:mm or ±hhmm. The zone decides the instant.
 /// Anything else (a space for "T", a bare date, no zone, an impossible date or time, an instant

@@ -36,10 +36,27 @@ qint64 saturatingMul(qint64 a, qint64 b)
     return product;
 }
 
-// Whole seconds round toward minus infinity, so 0.5 s before `to` is -1, not 0.
+// An instant as whole seconds (floored) and the nanoseconds past them, in [0, 1e9).
+std::pair<qint64, qint64> splitSeconds(Instant instant)
+{
+    const qint64 nanoseconds = std::chrono::nanoseconds(instant.time_since_epoch()).count();
+    qint64 seconds = nanoseconds / 1'000'000'000;
+    qint64 rest = nanoseconds % 1'000'000'000;
+    if (rest < 0) {
+        seconds -= 1;
+        rest += 1'000'000'000;
+    }
+    return { seconds, rest };
+}
+
+// Whole seconds round toward minus infinity, so 0.5 s before `to` is -1, not 0. The service's
+// instants may lie 585 years apart, beyond what a nanosecond difference holds, so the difference is
+// taken in whole seconds and the sub-second rests only decide the rounding.
 qint64 wholeSecondsBetween(Instant from, Instant to)
 {
-    return std::chrono::floor<std::chrono::seconds>(to - from).count();
+    const auto [fromSeconds, fromRest] = splitSeconds(from);
+    const auto [toSeconds, toRest] = splitSeconds(to);
+    return toSeconds - fromSeconds - (toRest < fromRest ? 1 : 0);
 }
 
 qint64 roundedPercent(qint64 seconds, qint64 planned)
@@ -103,7 +120,7 @@ QString title(const FocusStatus &status, Instant now)
     }
     const Remaining left = *remaining(status, now);
     if (left.seconds < 0)
-        return QStringLiteral("\u25CF +") + hoursMinutes(saturatingSub(0, left.seconds))
+        return QStringLiteral("\u25CF +") + hoursMinutes(saturatingNegate(left.seconds))
             + QStringLiteral(" 초과");
     return QStringLiteral("\u25CF ") + hoursMinutes(left.seconds) + QStringLiteral(" \u00B7 ")
         + QString::number(left.percent) + QLatin1Char('%');
@@ -127,6 +144,11 @@ QString hoursMinutes(qint64 seconds)
 QString minutesSeconds(qint64 seconds)
 {
     return QString::number(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60);
+}
+
+qint64 saturatingNegate(qint64 seconds)
+{
+    return saturatingSub(0, seconds);
 }
 
 } // namespace tavolet::StatusFormatter

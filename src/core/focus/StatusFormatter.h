@@ -62,6 +62,10 @@ QString hoursMinutes(qint64 seconds);
 /// Minutes (not folded into hours), a colon and two-digit seconds (3725 → "62:05").
 QString minutesSeconds(qint64 seconds);
 
+/// −seconds, saturating: the remaining seconds of an absurd plan can be the smallest integer, whose
+/// negation does not exist. Every surface that shows overtime negates through this.
+qint64 saturatingNegate(qint64 seconds);
+
 } // namespace StatusFormatter
 
 } // namespace tavolet

@@ -45,7 +45,8 @@ QString remainingLine(const FocusStatus &status, Instant now)
     if (!remaining)
         return {};
     if (remaining->seconds < 0)
-        return u"+"_s + StatusFormatter::hoursMinutes(-remaining->seconds) + u" 초과"_s;
+        return u"+"_s + StatusFormatter::hoursMinutes(StatusFormatter::saturatingNegate(remaining->seconds))
+            + u" 초과"_s;
     return StatusFormatter::hoursMinutes(remaining->seconds) + u" 남음 \u00B7 "_s
         + QString::number(remaining->percent) + u"%"_s;
 }

@@ -23,7 +23,8 @@ std::optional<RingPill> pill(
     if (!remaining)
         return std::nullopt;
     if (remaining->seconds < 0)
-        return RingPill { u"+"_s + QString::number(-remaining->seconds / 60) + u"분 초과"_s,
+        return RingPill { u"+"_s + QString::number(StatusFormatter::saturatingNegate(remaining->seconds) / 60)
+                + u"분 초과"_s,
             RingPill::Tone::overtime };
     return RingPill { QString::number(remaining->seconds / 60) + u"분 \u00B7 "_s
             + QString::number(remaining->percent) + u"%"_s,

@@ -39,6 +39,20 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments)
         options.openAtLaunch = LaunchWindow::popover;
 
     options.hudDemo = arguments.contains(QStringLiteral("--hud-demo"));
+
+    static const QStringList withValue { QStringLiteral("--appearance"), QStringLiteral("--overlay-demo") };
+    static const QStringList flags { QStringLiteral("--show-picker"), QStringLiteral("--show-end-prompt"),
+        QStringLiteral("--show-popover"), QStringLiteral("--hud-demo"), QStringLiteral("--help"),
+        QStringLiteral("--version") };
+    for (qsizetype i = 1; i < arguments.size() && !options.unknownOption; ++i) {
+        const QString &argument = arguments.at(i);
+        if (withValue.contains(argument))
+            ++i; // its value, whatever it looks like
+        else if (!flags.contains(argument))
+            options.unknownOption = argument;
+        options.help = options.help || argument == QLatin1String("--help");
+        options.version = options.version || argument == QLatin1String("--version");
+    }
     return options;
 }
 

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "menu/MenuCommand.h"
+#include "menu/MenuEntry.h"
+
+#include <QList>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QAction;
+
+namespace tavolet {
+
+/// Renders the status menu's entries into a `QMenu` and keeps them current.
+///
+/// A closed menu is rebuilt from scratch. An open one is updated in place: items that stay keep
+/// their `QAction` (texts, enabled states, check marks and tool tips change), and only items that
+/// appear or disappear are added or removed, so the menu never shrinks or closes under the user.
+/// Removed items are kept alive until the menu has closed, because a submenu or action may still
+/// be delivering a signal. Choices of items are reported while the menu is still activating; the
+/// receiver must not open anything modal from there (queue it).
+class StatusMenu final : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// A check-mark item of the application's own, inserted before "종료".
+    struct Switch
+    {
+        QString title;
+        bool checked = false;
+        bool enabled = true;
+        QString toolTip;
+        /// Runs once the menu's activation has returned.
+        std::function<void()> toggle;
+    };
+
+    /// Warning sign with text presentation, then a space.
+    static inline const QString errorPrefix = QStringLiteral("\u26A0\uFE0E ");
+    /// The error line is elided to the menu's width, but never to less than this.
+    static constexpr int minimumErrorWidth = 280;
+
+    explicit StatusMenu(QMenu *menu, QObject *parent = nullptr);
+    ~StatusMenu() override;
+
+    QMenu *menu() const { return m_menu; }
+    bool isOpen() const;
+
+    /// Shows `header` as a first disabled line, then `entries`, with `switches` and a separator
+    /// directly before the first "종료" action. Returns the commands of the action items in item
+    /// order; the tag reported by `itemSelected` indexes this list.
+    QList<MenuCommand> show(
+        const QString &header, const QList<MenuEntry> &entries, const QList<Switch> &switches);
+    /// Changes only the header line (every second while the menu is open).
+    void setHeader(const QString &header);
+    QAction *headerItem() const;
+
+Q_SIGNALS:
+    /// An action item was chosen; `tag` indexes the list returned by the last `show`.
+    void itemSelected(int tag);
+
+private:
+    struct Row;
+
+    void reconcile(QMenu *menu, const QList<Row> &rows);
+    QAction *create(QMenu *menu, const Row &row);
+    void update(QAction *item, const Row &row);
+    /// Detaches an item; it is deleted once the menu is closed (at once when it is closed now).
+    void retire(QMenu *menu, QAction *item);
+    void releaseRetired();
+    void elideErrorLine();
+
+    QPointer<QMenu> m_menu;
+    QList<std::function<void()>> m_toggles;
+    QList<QPointer<QObject>> m_retired;
+};
+
+} // namespace tavolet

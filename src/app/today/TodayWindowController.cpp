@@ -1,0 +1,125 @@
+#include "today/TodayWindowController.h"
+
+#include "common/DefaultsStore.h"
+#include "platform/FocusPanel.h"
+#include "today/TodayPlaceholderView.h"
+#include "today/TodayViewModel.h"
+
+namespace tavolet {
+
+TodayWindowController::TodayWindowController(
+    CLIRunner runner, std::shared_ptr<DefaultsStore> defaults, QObject *parent)
+    : QObject(parent)
+    , m_runner(std::move(runner))
+    , m_defaults(std::move(defaults))
+    , m_viewFactory([](TodayViewModel *model) { return new TodayPlaceholderView(model); })
+{ }
+
+TodayWindowController::~TodayWindowController()
+{
+    // The window has no parent: it would outlive us. Its close callback finds us gone.
+    delete m_panel.data();
+    delete m_viewModel.data();
+}
+
+void TodayWindowController::show(bool makeKey, bool automatic)
+{
+    open(makeKey, automatic, std::nullopt);
+}
+
+void TodayWindowController::showTimesUp(const TimesUpState &state, bool makeKey)
+{
+    open(makeKey, false, state);
+}
+
+void TodayWindowController::reloadIfOpen()
+{
+    if (m_viewModel)
+        auto task = m_viewModel->load();
+}
+
+void TodayWindowController::open(bool makeKey, bool automatic, const std::optional<TimesUpState> &timesUp)
+{
+    if (!m_panel || !m_viewModel) {
+        create(makeKey, automatic, timesUp);
+        return;
+    }
+    if (!automatic) {
+        m_panel->setLevel(FocusPanel::Level::floating);
+        m_viewModel->setUserOpened(true);
+    }
+    if (timesUp)
+        m_viewModel->applyTimesUpMode(*timesUp);
+    else
+        m_viewModel->applyPlainMode();
+    // Brought forward where it stands: the user may have moved it.
+    m_panel->setAttribute(Qt::WA_ShowWithoutActivating, !makeKey);
+    m_panel->show();
+    m_panel->raise();
+    if (makeKey)
+        m_panel->activateWindow();
+    m_panel->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    auto task = m_viewModel->load();
+}
+
+void TodayWindowController::create(bool makeKey, bool automatic, const std::optional<TimesUpState> &timesUp)
+{
+    auto *model = new TodayViewModel(m_runner, m_defaults);
+    if (m_clock)
+        model->setClock(m_clock);
+    model->setUserOpened(!automatic);
+    if (timesUp)
+        model->applyTimesUpMode(*timesUp);
+    else
+        model->applyPlainMode();
+
+    QPointer<TodayWindowController> self(this);
+    // The close callback is given before the panel exists; it learns its panel through this.
+    auto closing = std::make_shared<QPointer<FocusPanel>>();
+    auto *panel = new FocusPanel(
+        title, size, minimumSize, m_viewFactory(model),
+        [self, closing] {
+            if (self && *closing)
+                self->windowClosed(*closing);
+        },
+        automatic ? FocusPanel::Level::normal : FocusPanel::Level::floating);
+    *closing = panel;
+    QPointer<FocusPanel> window(panel);
+    const auto closeThenSignal = [self, window] {
+        if (window)
+            window->close();
+        if (self && self->m_onSessionChanged)
+            self->m_onSessionChanged();
+    };
+    model->setOnCancel([window] {
+        if (window)
+            window->close();
+    });
+    model->setOnStarted(closeThenSignal);
+    model->setOnExtended(closeThenSignal);
+    model->setOnConflict([self] {
+        if (self && self->m_onConflict)
+            self->m_onConflict();
+    });
+    m_panel = panel;
+    m_viewModel = model;
+    panel->present(makeKey);
+    auto task = model->load();
+}
+
+void TodayWindowController::windowClosed(FocusPanel *panel)
+{
+    if (panel != m_panel)
+        return;
+    TodayViewModel *model = m_viewModel;
+    m_panel.clear();
+    m_viewModel.clear();
+    // We are inside the panel's close: delete both once it has returned.
+    panel->deleteLater();
+    if (model)
+        model->deleteLater();
+    if (m_onClosed)
+        m_onClosed();
+}
+
+} // namespace tavolet
