@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 #include <memory>
+#include <type_traits>
 
 /// A private X display with a tray host, started before the application object exists, for tests
 /// that need real windows and a real tray. Stops both when it goes away.
@@ -65,6 +66,15 @@ public:
 
     QByteArray display() const { return m_display; }
 
+    /// Ends the tray host (the desktop then has none).
+    void stopTray()
+    {
+        if (m_tray && m_tray->state() != QProcess::NotRunning) {
+            m_tray->terminate();
+            m_tray->waitForFinished(2000);
+        }
+    }
+
 private:
     std::unique_ptr<QProcess> m_server;
     std::unique_ptr<QProcess> m_tray;
@@ -72,7 +82,7 @@ private:
 };
 
 /// The main function of a test that needs real windows: a private display with a tray host first,
-/// then the application object and the test.
+/// then the application object and the test (given the session when it takes one).
 template <typename Test> int runOnPrivateDisplay(int argc, char *argv[])
 {
     XvfbSession display;
@@ -84,6 +94,11 @@ template <typename Test> int runOnPrivateDisplay(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    Test test;
-    return QTest::qExec(&test, argc, argv);
+    if constexpr (std::is_constructible_v<Test, XvfbSession *>) {
+        Test test(&display);
+        return QTest::qExec(&test, argc, argv);
+    } else {
+        Test test;
+        return QTest::qExec(&test, argc, argv);
+    }
 }

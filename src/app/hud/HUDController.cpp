@@ -272,6 +272,11 @@ void HUDController::applyRingShape()
     if (!m_ringPanel->windowHandle())
         return;
     X11Window::setInputShape(m_ringPanel, m_ringView->hitRegion());
+    // Without a compositor the transparent parts would show black: cut the window to the drawing.
+    if (!X11Window::hasCompositor())
+        m_ringPanel->setMask(m_ringView->drawnRegion());
+    else if (!m_ringPanel->mask().isEmpty())
+        m_ringPanel->clearMask();
 }
 
 void HUDController::placeRing()

@@ -19,11 +19,12 @@ HUDLabel::HUDLabel(const QFont &font, const QColor &colour, QWidget *parent)
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
-void HUDLabel::setFullText(const QString &text)
+void HUDLabel::setFullText(const QString &text, const QString &suffix)
 {
-    if (text == m_text)
+    if (text == m_text && suffix == m_suffix)
         return;
     m_text = text;
+    m_suffix = suffix;
     updateGeometry();
     update();
 }
@@ -31,7 +32,7 @@ void HUDLabel::setFullText(const QString &text)
 QSize HUDLabel::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return { int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height())) };
+    return { int(std::ceil(metrics.horizontalAdvance(m_text + m_suffix))), int(std::ceil(metrics.height())) };
 }
 
 QSize HUDLabel::minimumSizeHint() const
@@ -44,7 +45,9 @@ void HUDLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
-    const QString shown = QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width());
+    const QFontMetricsF metrics(font());
+    const double room = width() - metrics.horizontalAdvance(m_suffix);
+    const QString shown = metrics.elidedText(m_text, Qt::ElideRight, room) + m_suffix;
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 

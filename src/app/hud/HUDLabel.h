@@ -17,9 +17,9 @@ public:
 
     std::function<void()> onClick;
 
-    /// The whole text (the label shows as much of it as fits).
-    const QString &fullText() const { return m_text; }
-    void setFullText(const QString &text);
+    /// The whole text (the label shows as much of it as fits), then `suffix`, which always shows.
+    QString fullText() const { return m_text + m_suffix; }
+    void setFullText(const QString &text, const QString &suffix = {});
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -30,6 +30,7 @@ protected:
 
 private:
     QString m_text;
+    QString m_suffix;
 };
 
 } // namespace tavolet

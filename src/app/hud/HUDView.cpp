@@ -1,5 +1,6 @@
 #include "hud/HUDView.h"
 
+#include "cli/TextLines.h"
 #include "hud/HUDActionButton.h"
 #include "hud/HUDColours.h"
 #include "hud/HUDLabel.h"
@@ -9,7 +10,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace tavolet {
@@ -62,13 +62,6 @@ HUDView::HUDView(QWidget *parent)
 
 HUDView::~HUDView() = default;
 
-QString HUDView::errorText(const QString &errorLine)
-{
-    static const QRegularExpression whitespace(
-        QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    return QString(errorLine).replace(whitespace, QStringLiteral(" ")).trimmed();
-}
-
 bool HUDView::errorShown() const
 {
     return m_stack->indexOf(m_errorLabel) >= 0;
@@ -106,8 +99,8 @@ void HUDView::apply(const HUDContent &content)
     }
 
     if (content.errorLine) {
-        const QString line = errorText(*content.errorLine);
-        m_errorLabel->setFullText(QStringLiteral("\u26A0\uFE0E ") + line + QStringLiteral("  \u2715"));
+        const QString line = TextLines::oneLine(*content.errorLine);
+        m_errorLabel->setFullText(QStringLiteral("\u26A0\uFE0E ") + line, QStringLiteral("  \u2715"));
         // The whole message stays readable however short the line is cut.
         const QString tip = *content.errorLine + QLatin1Char('\n') + dismissToolTip;
         if (m_errorLabel->toolTip() != tip)

@@ -40,9 +40,6 @@ public:
     /// The height the content needs, in whole points.
     int fittingHeight() const;
 
-    /// The text an error line is shown as: one line, whitespace runs as single spaces.
-    static QString errorText(const QString &errorLine);
-
     HUDLabel *headline() const { return m_headline; }
     const QList<HUDLabel *> &detailLabels() const { return m_detailLabels; }
     HUDLabel *errorLabel() const { return m_errorLabel; }

@@ -7,6 +7,7 @@
 #include "platform/ScreenCoordinates.h"
 
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QRegion>
 
 namespace tavolet {
@@ -108,6 +109,18 @@ QRegion RingPanelView::hitRegion() const
         region += fromLayout(pill.minX(), pill.minY(), pill.width(), pill.height()).toRect();
     }
     return region & rect();
+}
+
+QRegion RingPanelView::drawnRegion() const
+{
+    QRegion region(m_ring->geometry(), QRegion::Ellipse);
+    if (m_pillShown) {
+        QPainterPath pill;
+        pill.addRoundedRect(
+            QRectF(m_pill->geometry()), RingPillView::cornerRadius, RingPillView::cornerRadius);
+        region += QRegion(pill.toFillPolygon().toPolygon());
+    }
+    return region;
 }
 
 void RingPanelView::mousePressEvent(QMouseEvent *event)

@@ -41,6 +41,8 @@ public:
     bool hits(QPointF point) const;
     /// The area that takes clicks, in this view's coordinates.
     QRegion hitRegion() const;
+    /// The area that is drawn (the ring's disc and the pill), for a window without translucency.
+    QRegion drawnRegion() const;
     int layouts() const { return m_layouts; }
     RingView *ringView() const { return m_ring; }
     RingPillView *pillView() const { return m_pill; }
