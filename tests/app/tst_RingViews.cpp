@@ -11,6 +11,7 @@
 #include "hud/RingView.h"
 #include "platform/ScreenCoordinates.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -306,6 +307,22 @@ private Q_SLOTS:
         QCOMPARE(submitted, QStringList { QString() }); // an empty memo is fine
         memo.cancel();
         QCOMPARE(cancelled, 1);
+    }
+
+    void ringIsAButtonForScreenReaders()
+    {
+        RingView ring;
+        int clicks = 0;
+        ring.onClick = [&] { ++clicks; };
+        ring.setAccessibilityText(u"47분 남음"_qs);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&ring);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), u"집중 링"_qs);
+        QCOMPARE(accessible->text(QAccessible::Value), u"47분 남음"_qs);
+        QVERIFY(accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicks, 1);
     }
 
     void screenCoordinatesRoundTrip_data()

@@ -1,6 +1,7 @@
 #include "hud/RingView.h"
 
 #include "hud/HUDColours.h"
+#include "hud/RingAccessible.h"
 #include "hud/RingLayout.h"
 
 #include <QConicalGradient>
@@ -34,6 +35,7 @@ RingView::RingView(QWidget *parent)
     setFixedSize(int(RingLayout::diameter), int(RingLayout::diameter));
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(QStringLiteral("집중 링"));
+    RingAccessible::install();
     m_fractionAnimation.setDuration(fractionMilliseconds);
     m_fractionAnimation.setEasingCurve(QEasingCurve::Linear);
     connect(&m_fractionAnimation, &QVariantAnimation::valueChanged, this,
