@@ -12,8 +12,10 @@
 class LocalService final
 {
 public:
-    explicit LocalService(QString databasePath)
+    /// With `home`, the service's HOME is that folder (where it writes the autostart entry).
+    explicit LocalService(QString databasePath, QString home = {})
         : m_databasePath(std::move(databasePath))
+        , m_home(std::move(home))
     { }
 
     static QString binary() { return QStringLiteral(TAVOLET_BINARY_DIR "/tools/dovrik-local/dovrik-local"); }
@@ -46,13 +48,17 @@ public:
         return environment;
     }
 
-private:
+    /// Our own environment with the store (and the home folder, when one is given).
     QProcessEnvironment processEnvironment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"DOVRIK_LOCAL_DB"_qs, m_databasePath);
+        if (!m_home.isEmpty())
+            environment.insert(u"HOME"_qs, m_home);
         return environment;
     }
 
+private:
     QString m_databasePath;
+    QString m_home;
 };

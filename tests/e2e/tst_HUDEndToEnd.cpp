@@ -1,6 +1,7 @@
 // The floating ring and its popover on a real X display with a compositor and a tray host,
 // against dovrik-local: placement, clicks, drags, the confirmation, Escape, outside clicks,
 // click-through and the ring's own menu without a tray host.
+#include "LocalService.h"
 #include "XvfbSession.h"
 #include "hud/HUDActionButton.h"
 #include "hud/HUDController.h"
@@ -26,8 +27,6 @@
 using namespace tavolet;
 
 namespace {
-
-const QString serviceBinary = QStringLiteral(TAVOLET_BINARY_DIR "/tools/dovrik-local/dovrik-local");
 
 void xdotool(const QStringList &arguments)
 {
@@ -91,27 +90,11 @@ class TestHUDEndToEnd : public QObject
 
     XvfbSession *m_display = nullptr;
     QTemporaryDir m_dir;
+    LocalService m_service { m_dir.filePath(u"dovrik.db"_qs), m_dir.filePath(u"home"_qs) };
     QProcess m_compositor;
     std::unique_ptr<MenuController> m_controller;
 
-    QProcessEnvironment serviceEnvironment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DOVRIK_LOCAL_DB"), m_dir.filePath(QStringLiteral("dovrik.db")));
-        environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
-        return environment;
-    }
-
-    QJsonObject service(const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessEnvironment(serviceEnvironment());
-        process.start(serviceBinary, arguments);
-        if (!process.waitForFinished(20000) || process.exitCode() != 0)
-            return {};
-        const QJsonObject answer = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-        return answer.contains(u"data"_qs) ? answer.value(u"data"_qs).toObject() : answer;
-    }
+    QJsonObject service(const QStringList &arguments) { return m_service.answer(arguments); }
 
     QJsonValue session()
     {
@@ -120,11 +103,7 @@ class TestHUDEndToEnd : public QObject
 
     void startController()
     {
-        CLIRunner::Environment environment;
-        const QProcessEnvironment service = serviceEnvironment();
-        for (const QString &key : service.keys())
-            environment.insert(key, service.value(key));
-        environment.insert(QStringLiteral("DOVRIK_CLI"), serviceBinary);
+        const CLIRunner::Environment environment = m_service.runnerEnvironment();
         auto defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.conf")));
         m_controller = std::make_unique<MenuController>(CLIRunner(environment, {}, 30.0), defaults);
         m_controller->setHomePath(m_dir.filePath(QStringLiteral("home")));
@@ -152,7 +131,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY(QFile::exists(serviceBinary));
+        QVERIFY(QFile::exists(LocalService::binary()));
         m_compositor.start(QStringLiteral("xcompmgr"), {});
         QVERIFY2(m_compositor.waitForStarted(3000), "xcompmgr (scripts/bootstrap installs it)");
         QVERIFY(!service({ u"admin"_qs, u"seed"_qs }).isEmpty());

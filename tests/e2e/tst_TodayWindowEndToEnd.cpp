@@ -4,6 +4,7 @@
 #include "../support/FakeTool.h"
 #include "../support/MemoryDefaults.h"
 #include "AppDelegate.h"
+#include "LocalService.h"
 #include "XvfbSession.h"
 #include "focus/FocusStatus.h"
 #include "focus/TimesUpState.h"
@@ -44,8 +45,6 @@
 using namespace tavolet;
 
 namespace {
-
-const QString serviceBinary = QStringLiteral(TAVOLET_BINARY_DIR "/tools/dovrik-local/dovrik-local");
 
 /// Types `text` the way an input method delivers it: committed syllables.
 void type(QWidget *widget, const QString &text)
@@ -99,32 +98,14 @@ class TestTodayWindowEndToEnd : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    LocalService m_service { m_dir.filePath(u"dovrik.db"_qs), m_dir.filePath(u"home"_qs) };
     std::shared_ptr<MemoryDefaults> m_defaults = std::make_shared<MemoryDefaults>();
     std::unique_ptr<TodayViewModel> m_model; // the model of a window opened without the controller
     QPointer<FocusPanel> m_panel;
     TodayView *m_view = nullptr;
     int m_started = 0;
 
-    QProcessEnvironment serviceEnvironment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DOVRIK_LOCAL_DB"), m_dir.filePath(QStringLiteral("dovrik.db")));
-        environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
-        return environment;
-    }
-
-    QJsonObject service(const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessEnvironment(serviceEnvironment());
-        process.start(serviceBinary, arguments);
-        if (!process.waitForFinished(20000) || process.exitCode() != 0) {
-            qWarning() << arguments << process.readAllStandardError();
-            return {};
-        }
-        QJsonObject answer = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-        return answer.contains(u"data"_qs) ? answer.value(u"data"_qs).toObject() : answer;
-    }
+    QJsonObject service(const QStringList &arguments) { return m_service.answer(arguments); }
 
     QByteArray statusBytes()
     {
@@ -134,11 +115,7 @@ class TestTodayWindowEndToEnd : public QObject
 
     CLIRunner runner() const
     {
-        CLIRunner::Environment environment;
-        const QProcessEnvironment service = serviceEnvironment();
-        for (const QString &key : service.keys())
-            environment.insert(key, service.value(key));
-        environment.insert(QStringLiteral("DOVRIK_CLI"), serviceBinary);
+        const CLIRunner::Environment environment = m_service.runnerEnvironment();
         return CLIRunner(
             environment, [] { return std::optional<QString>(); }, 30.0);
     }
@@ -220,7 +197,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY2(QFile::exists(serviceBinary), "dovrik-local is built with the tests");
+        QVERIFY2(QFile::exists(LocalService::binary()), "dovrik-local is built with the tests");
         QVERIFY(!service({ u"admin"_qs, u"seed"_qs }).isEmpty());
     }
 
@@ -322,10 +299,10 @@ private Q_SLOTS:
     void morningRoutine()
     {
         // Launched as with "--show-picker", against the service, with a tray host.
-        const QProcessEnvironment environment = serviceEnvironment();
+        const QProcessEnvironment environment = m_service.processEnvironment();
         for (const QString &key : { u"DOVRIK_LOCAL_DB"_qs, u"HOME"_qs })
             qputenv(key.toUtf8(), environment.value(key).toUtf8());
-        qputenv("DOVRIK_CLI", serviceBinary.toUtf8());
+        qputenv("DOVRIK_CLI", LocalService::binary().toUtf8());
         auto defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.conf")));
         AppDelegate app(LaunchWindow::picker, defaults);
         app.applicationDidFinishLaunching();

@@ -1,4 +1,5 @@
 // The application against the local service, on a real X display with a tray host.
+#include "LocalService.h"
 #include "XvfbSession.h"
 #include "menu/MenuController.h"
 #include "panels/OverlayController.h"
@@ -20,40 +21,15 @@
 
 using namespace tavolet;
 
-namespace {
-
-const QString serviceBinary = QStringLiteral(TAVOLET_BINARY_DIR "/tools/dovrik-local/dovrik-local");
-
-} // namespace
-
 class TestTrayEndToEnd : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    LocalService m_service { m_dir.filePath(u"dovrik.db"_qs), m_dir.filePath(u"home"_qs) };
     std::unique_ptr<MenuController> m_controller;
 
-    QProcessEnvironment serviceEnvironment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DOVRIK_LOCAL_DB"), m_dir.filePath(QStringLiteral("dovrik.db")));
-        environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
-        return environment;
-    }
-
-    /// Runs the service directly (as a person at a terminal would) and returns its answer.
-    QJsonObject service(const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessEnvironment(serviceEnvironment());
-        process.start(serviceBinary, arguments);
-        if (!process.waitForFinished(20000) || process.exitCode() != 0) {
-            qWarning() << arguments << process.readAllStandardError();
-            return {};
-        }
-        QJsonObject answer = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-        return answer.contains(u"data"_qs) ? answer.value(u"data"_qs).toObject() : answer;
-    }
+    QJsonObject service(const QStringList &arguments) { return m_service.answer(arguments); }
 
     QJsonObject session()
     {
@@ -73,7 +49,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY2(QFile::exists(serviceBinary), "dovrik-local is built with the tests");
+        QVERIFY2(QFile::exists(LocalService::binary()), "dovrik-local is built with the tests");
         QVERIFY(!service({ u"admin"_qs, u"seed"_qs }).isEmpty());
         const QJsonObject started = service({ u"focus"_qs, u"start"_qs, u"--json-data"_qs,
             uR"({"plannedMinutes":60,"items":[{"text":"배포 체크리스트 정리"},{"text":"리뷰 코멘트 반영"}]})"_qs,
@@ -81,11 +57,7 @@ private Q_SLOTS:
         QVERIFY(started.contains(u"session"_qs));
         service({ u"admin"_qs, u"clock"_qs, u"advance"_qs, u"--json-data"_qs, u"{\"minutes\":12}"_qs });
 
-        CLIRunner::Environment environment;
-        const QProcessEnvironment service = serviceEnvironment();
-        for (const QString &key : service.keys())
-            environment.insert(key, service.value(key));
-        environment.insert(QStringLiteral("DOVRIK_CLI"), serviceBinary);
+        const CLIRunner::Environment environment = m_service.runnerEnvironment();
         auto defaults = std::make_shared<Defaults>(m_dir.filePath(QStringLiteral("defaults.conf")));
         m_controller = std::make_unique<MenuController>(CLIRunner(environment, {}, 30.0), defaults);
         m_controller->setHomePath(m_dir.filePath(QStringLiteral("home")));
