@@ -15,8 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -251,13 +249,7 @@ void CardView::addWhirlwind()
 
 void CardView::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter.fillPath(shape, TodayStyle::cardFill(palette()));
-    painter.setPen(QPen(TodayStyle::cardStroke(palette()), 1));
-    painter.drawPath(shape);
+    TodayStyle::paintCard(this);
 }
 
 } // namespace tavolet

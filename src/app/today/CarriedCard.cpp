@@ -8,8 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 namespace tavolet {
@@ -71,13 +69,7 @@ void CarriedCard::display(const QStringList &texts)
 
 void CarriedCard::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter.fillPath(shape, TodayStyle::cardFill(palette()));
-    painter.setPen(QPen(TodayStyle::cardStroke(palette()), 1));
-    painter.drawPath(shape);
+    TodayStyle::paintCard(this);
 }
 
 } // namespace tavolet

@@ -2,7 +2,10 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QStringList>
+#include <QWidget>
 
 namespace tavolet::TodayStyle {
 
@@ -148,6 +151,17 @@ void installHangulFallback()
     }
     appFont.setFamilies(families);
     QGuiApplication::setFont(appFont);
+}
+
+void paintCard(QWidget *widget)
+{
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.fillPath(shape, cardFill(widget->palette()));
+    painter.setPen(QPen(cardStroke(widget->palette()), 1));
+    painter.drawPath(shape);
 }
 
 } // namespace tavolet::TodayStyle

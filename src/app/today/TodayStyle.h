@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QString>
 
+class QWidget;
+
 namespace tavolet {
 
 /// The today window's colours and type. Every colour follows the appearance of the palette it
@@ -24,6 +26,8 @@ QColor focusText(const QPalette &palette);
 QColor accent(const QPalette &palette);
 QColor cardFill(const QPalette &palette);
 QColor cardStroke(const QPalette &palette);
+/// Paints a card's rounded, outlined background over `widget`'s whole rectangle.
+void paintCard(QWidget *widget);
 QColor hoverFill(const QPalette &palette);
 
 /// `color` with its alpha multiplied by `opacity`.
