@@ -109,17 +109,17 @@ QString databasePath()
     return dataHome + u"/dovrik-local/dovrik.db"_s;
 }
 
-int run(const QStringList &arguments)
+int run(const QStringList &arguments, std::FILE *out, std::FILE *err)
 {
     try {
         QByteArray answer = dispatch(arguments);
         answer.append('\n');
-        write(stdout, answer);
+        write(out, answer);
         return 0;
     } catch (const ServiceError &error) {
-        write(stderr, error.toLine());
+        write(err, error.toLine());
     } catch (const std::exception &error) {
-        write(stderr, ServiceError::internal(QString::fromLocal8Bit(error.what())).toLine());
+        write(err, ServiceError::internal(QString::fromLocal8Bit(error.what())).toLine());
     }
     return 1;
 }

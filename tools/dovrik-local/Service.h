@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 
 namespace tavolet::dovrik {
 
@@ -14,8 +15,9 @@ inline constexpr char databaseVariable[] = "DOVRIK_LOCAL_DB";
 /// DOVRIK_LOCAL_DB, else $XDG_DATA_HOME (or ~/.local/share)/dovrik-local/dovrik.db.
 QString databasePath();
 
-/// Runs one command line (without the program name) and returns the exit status.
-int run(const QStringList &arguments);
+/// Runs one command line (without the program name), prints the answer to `out` or the error
+/// line to `err`, and returns the exit status.
+int run(const QStringList &arguments, std::FILE *out = stdout, std::FILE *err = stderr);
 
 } // namespace Service
 } // namespace tavolet::dovrik
