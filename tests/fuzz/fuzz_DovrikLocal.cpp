@@ -4,6 +4,7 @@
 // fails with one error line the app can read; it never crashes.
 #include "FuzzWalk.h"
 #include "Service.h"
+#include "StoreFile.h"
 #include "cli/CLIError.h"
 
 #include <QByteArray>
@@ -56,12 +57,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     workStore = workFolder->filePath(QStringLiteral("work.db"));
     qputenv("HOME", workFolder->path().toUtf8());
     qputenv("XDG_DATA_HOME", workFolder->path().toUtf8());
-    qputenv(tavolet::dovrik::Service::databaseVariable, seededStore.toUtf8());
+    qputenv(tavolet::dovrik::StoreFile::variable, seededStore.toUtf8());
     int status = 0;
     QByteArray errors;
     run({ QStringLiteral("admin"), QStringLiteral("seed") }, &status, &errors);
     FuzzWalk::require(status == 0, "the demo store seeds");
-    qputenv(tavolet::dovrik::Service::databaseVariable, workStore.toUtf8());
+    qputenv(tavolet::dovrik::StoreFile::variable, workStore.toUtf8());
     return 0;
 }
 

@@ -22,6 +22,14 @@ QString self()
     return QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
 }
 
+// The entry point the app should run: the front program beside this service (it answers status
+// reads without loading Qt), else this program.
+QString tool()
+{
+    const QFileInfo front(QFileInfo(self()).absolutePath() + u"/dovrik-local"_s);
+    return front.isFile() && front.isExecutable() ? front.absoluteFilePath() : self();
+}
+
 QString executable()
 {
     const QString configured = qEnvironmentVariable(executableVariable);
@@ -103,7 +111,7 @@ QByteArray run(const Invocation &invocation)
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             throw ServiceError::internal(u"자동 실행 폴더를 만들 수 없어요."_s);
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(entry(program, self())) < 0 || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(entry(program, tool())) < 0 || !file.commit())
             throw ServiceError::internal(u"자동 실행 항목을 쓰지 못했어요: "_s + file.errorString());
     } else if (QFileInfo::exists(path) && !QFile::remove(path)) {
         throw ServiceError::internal(u"자동 실행 항목을 지우지 못했어요."_s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Statement.h"
+#include "StoreFile.h"
 
 #include <QString>
 #include <memory>
@@ -27,12 +28,12 @@ public:
     qint64 lastInsertId() const;
     int userVersion() const;
     int changes() const;
+    sqlite3 *handle() const { return m_db; }
 
     std::optional<QString> meta(const QString &key) const;
     void setMeta(const QString &key, const QString &value) const;
 
-    /// How long a run waits for another run's write transaction.
-    static constexpr int busyTimeoutMs = 20000;
+    static constexpr int busyTimeoutMs = StoreFile::busyTimeoutMs;
 
 private:
     void ensureSchema();

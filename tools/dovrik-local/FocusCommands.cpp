@@ -1,10 +1,10 @@
 #include "FocusCommands.h"
 
 #include "Answer.h"
-#include "FocusDocument.h"
 #include "Input.h"
 #include "Request.h"
 #include "Schema.h"
+#include "StatusDocument.h"
 #include "ServiceError.h"
 #include "focus/BreakMemo.h"
 #include "focus/FocusMinutes.h"
@@ -33,14 +33,14 @@ ServiceError sessionActive()
 
 QByteArray statusAnswer(const Request &request)
 {
-    return Answer::data(FocusDocument::status(request.db, request.now));
+    return "{\"data\":" + QByteArray::fromStdString(StatusDocument::build(request.db.handle(), request.now)) + '}';
 }
 
-using FocusDocument::Running;
+using StatusDocument::Running;
 
 Running requireSession(const Request &request)
 {
-    const std::optional<Running> session = FocusDocument::running(request.db);
+    const std::optional<Running> session = StatusDocument::running(request.db.handle());
     if (!session)
         throw noSession();
     return *session;
@@ -238,9 +238,9 @@ QByteArray start(const Request &request)
         throw ServiceError::invalid(message(FocusMinutesError::outOfRange));
     QList<StartItem> items = readStartItems(input);
 
-    if (!FocusDocument::enabled(request.db))
+    if (!StatusDocument::enabled(request.db.handle()))
         throw ServiceError::conflict(u"FOCUS_DISABLED"_s, u"집중 기록이 꺼져 있어요."_s);
-    if (FocusDocument::running(request.db))
+    if (StatusDocument::running(request.db.handle()))
         throw sessionActive();
     resolveScrumItems(request, items);
 
@@ -326,8 +326,8 @@ QByteArray finish(const Request &request)
         freezeItems(request, session.id);
         replaceCarryOver(request, outcome == u"continue"_s ? session.id : 0);
     }
-    const FocusDocument::Seconds counted
-        = FocusDocument::seconds(request.db, session.id, session.startedAt, request.now);
+    const StatusDocument::Seconds counted
+        = StatusDocument::seconds(request.db.handle(), session.id, session.startedAt, request.now);
     request.db
         .prepare("UPDATE sessions SET ended_at = ?2, outcome = ?3, timing = ?4, worked_seconds = ?5, "
                  "elapsed_seconds = ?6 WHERE id = ?1")
@@ -356,7 +356,7 @@ QByteArray shorten(const Request &request)
 QByteArray settingsSet(const Request &request)
 {
     const bool enabled = Input(request.invocation.input).boolean(u"enabled"_s);
-    if (!enabled && FocusDocument::running(request.db))
+    if (!enabled && StatusDocument::running(request.db.handle()))
         throw ServiceError::conflict(u"FOCUS_SESSION_ACTIVE"_s, u"집중 중에는 기록을 끌 수 없어요."_s);
     request.db.setMeta(u"focusEnabled"_s, enabled ? u"1"_s : u"0"_s);
     return statusAnswer(request);

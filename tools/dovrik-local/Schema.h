@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QtGlobal>
 
 namespace tavolet::dovrik {
 
@@ -19,7 +18,7 @@ void upgrade(const Database &db);
 void clear(const Database &db);
 
 /// The member the local user is signed in as.
-inline constexpr qint64 memberId = 1;
+inline constexpr long long memberId = 1;
 
 } // namespace Schema
 } // namespace tavolet::dovrik

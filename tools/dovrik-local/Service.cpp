@@ -10,8 +10,8 @@
 #include "ScrumCommands.h"
 #include "ServiceClock.h"
 #include "ServiceError.h"
+#include "StoreFile.h"
 
-#include <QDir>
 #include <cstdio>
 #include <exception>
 
@@ -64,7 +64,7 @@ const QList<Route> &routes()
 
 QByteArray runRoute(const Route &route, const Invocation &invocation)
 {
-    const Database db(databasePath());
+    const Database db(QString::fromLocal8Bit(StoreFile::path()));
     Transaction transaction(db, route.access);
     if (route.needsLogin && db.meta(u"login"_s) == u"expired"_s)
         throw ServiceError::loginRequired();
@@ -79,7 +79,7 @@ QByteArray dispatch(const QStringList &arguments)
     const QStringList &words = invocation.words;
     if (words == QStringList { u"login"_s }) {
         LoginCommand::prepareSignals();
-        return LoginCommand::run(Database(databasePath()), invocation);
+        return LoginCommand::run(Database(QString::fromLocal8Bit(StoreFile::path())), invocation);
     }
     if (words.size() >= 3 && words.mid(0, 3) == QStringList { u"focus"_s, u"app"_s, u"autostart"_s })
         return AutostartCommand::run(invocation);
@@ -97,17 +97,6 @@ void write(std::FILE *stream, const QByteArray &bytes)
 }
 
 } // namespace
-
-QString databasePath()
-{
-    const QString configured = qEnvironmentVariable(databaseVariable);
-    if (!configured.isEmpty())
-        return configured;
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
-        dataHome = QDir::homePath() + u"/.local/share"_s;
-    return dataHome + u"/dovrik-local/dovrik.db"_s;
-}
 
 int run(const QStringList &arguments, std::FILE *out, std::FILE *err)
 {

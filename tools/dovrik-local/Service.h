@@ -10,11 +10,6 @@ namespace tavolet::dovrik {
 /// store and prints the answer (exit 0) or the error line on standard error (exit 1).
 namespace Service {
 
-inline constexpr char databaseVariable[] = "DOVRIK_LOCAL_DB";
-
-/// DOVRIK_LOCAL_DB, else $XDG_DATA_HOME (or ~/.local/share)/dovrik-local/dovrik.db.
-QString databasePath();
-
 /// Runs one command line (without the program name), prints the answer to `out` or the error
 /// line to `err`, and returns the exit status.
 int run(const QStringList &arguments, std::FILE *out = stdout, std::FILE *err = stderr);

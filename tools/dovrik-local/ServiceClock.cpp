@@ -1,6 +1,7 @@
 #include "ServiceClock.h"
 
 #include "Database.h"
+#include "StatusDocument.h"
 #include "focus/FocusJSON.h"
 #include "today/KSTDate.h"
 
@@ -14,24 +15,18 @@ namespace {
 
 const QString offsetKey = QStringLiteral("clockOffsetMs");
 
-qint64 offset(const Database &db)
-{
-    return db.meta(offsetKey).value_or(QStringLiteral("0")).toLongLong();
-}
-
 } // namespace
 
 qint64 now(const Database &db)
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + offset(db);
+    return StatusDocument::clockNow(db.handle());
 }
 
 bool advance(const Database &db, qint64 seconds)
 {
     if (seconds > (latestMs() - now(db)) / 1000)
         return false;
-    db.setMeta(offsetKey, QString::number(offset(db) + seconds * 1000));
+    db.setMeta(offsetKey, QString::number(StatusDocument::clockOffset(db.handle()) + seconds * 1000));
     return true;
 }
 
@@ -48,7 +43,7 @@ void resetOffset(const Database &db)
 
 QString iso(qint64 ms)
 {
-    return FocusJSON::formatISO8601(Instant(std::chrono::milliseconds(ms)));
+    return QString::fromLatin1(StatusDocument::iso(ms));
 }
 
 QString kstDate(qint64 ms)
