@@ -218,6 +218,42 @@ private Q_SLOTS:
         QCOMPARE(app.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(::kill(signIn, 0) != 0, 5000);
     }
+
+    // Quitting must not wait for the tool (a run may take up to its time-out) nor stop it: a
+    // command already handed to the tool may be a write, which must land whole.
+    void quittingLeavesARunningCommandToFinish()
+    {
+        QTemporaryDir dir;
+        const QString fake = dir.filePath(u"fake"_qs);
+        QDir().mkpath(fake + u"/focus_status"_qs);
+        QFile gate(fake + u"/focus_status/gate"_qs);
+        QVERIFY(gate.open(QIODevice::WriteOnly));
+        gate.close();
+        auto lines = [&](const QString &name) {
+            QFile file(fake + u'/' + name);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+        };
+
+        QProcess app;
+        app.setProcessEnvironment(TestAppEntry::environment(dir));
+        app.start(application(), QStringList {});
+        QVERIFY(app.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(lines(u"pids.log"_qs).size() >= 2, 10000); // the first status read
+        const pid_t command = lines(u"pids.log"_qs).first().toInt();
+        QVERIFY(command > 0);
+
+        ::kill(pid_t(app.processId()), SIGTERM);
+        QVERIFY(app.waitForFinished(5000)); // while the command still waits at its gate
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        QCOMPARE(::kill(command, 0), 0);
+        QVERIFY(lines(u"answered.log"_qs).isEmpty());
+
+        QFile open(fake + u"/focus_status.open"_qs);
+        QVERIFY(open.open(QIODevice::WriteOnly));
+        open.close();
+        QTRY_VERIFY_WITH_TIMEOUT(lines(u"answered.log"_qs).contains(QByteArray::number(command)), 5000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppEntry)
