@@ -47,7 +47,9 @@ package: build
 	@cmake --build --preset $(PRESET) --target package
 
 shots: build
+	@scripts/bootstrap panel-host
 	@scripts/shots build/$(PRESET) shots
+	@scripts/panel-shots build/$(PRESET) shots
 
 clean:
 	rm -rf build

@@ -219,6 +219,7 @@ private Q_SLOTS:
         m_controller->setHomePath(m_tool->filePath(QStringLiteral("home")));
         QTRY_VERIFY(item()->isRegistered());
         readOnce();
+        QTRY_VERIFY(!item()->isSettling());
         settle();
         m_log.messages.clear();
     }
@@ -251,6 +252,8 @@ private Q_SLOTS:
         const auto toolTip = qdbus_cast<DBusToolTip>(property(u"ToolTip"_qs).value<QDBusArgument>());
         QCOMPARE(toolTip.title, u"Tavolet"_qs);
         QCOMPARE(toolTip.description, title);
+        QCOMPARE(property(u"IconAccessibleDesc"_qs).toString(), title);
+        QCOMPARE(property(u"AttentionAccessibleDesc"_qs).toString(), QString());
 
         const auto icons = qdbus_cast<QList<DBusImage>>(property(u"IconPixmap"_qs).value<QDBusArgument>());
         QList<int> sizes;
@@ -365,6 +368,34 @@ private Q_SLOTS:
         QTRY_COMPARE(m_watcher->items, QStringList { item()->serviceName() });
         QTRY_VERIFY(item()->isRegistered());
         QVERIFY(m_controller->statusItem()->inPanel());
+    }
+
+    // A host reads a new item's properties while it sets up; changes meanwhile wait, then each
+    // kind is sent once, so the host neither misses one nor meets one half set up.
+    void changesWaitWhileAHostReadsTheNewItem()
+    {
+        stopWatcher();
+        QTRY_VERIFY(!item()->isRegistered());
+        startWatcher();
+        QTRY_VERIFY(item()->isRegistered());
+        QVERIFY(item()->isSettling());
+        m_log.messages.clear();
+        const QString before = item()->label();
+
+        m_now += 40s; // 82%
+        m_controller->tick();
+        m_now += 60s; // 80%
+        m_controller->tick();
+        settle();
+        QCOMPARE(m_log.named(u"XAyatanaNewLabel"_qs).size(), 0);
+        QCOMPARE(m_log.named(u"NewToolTip"_qs).size(), 0);
+
+        QTRY_VERIFY(!item()->isSettling());
+        settle();
+        QCOMPARE(m_log.named(u"XAyatanaNewLabel"_qs).size(), 1);
+        QCOMPARE(m_log.named(u"XAyatanaNewLabel"_qs).first().arguments().value(0).toString(), item()->label());
+        QVERIFY(item()->label() != before);
+        QCOMPARE(m_log.named(u"NewToolTip"_qs).size(), 1);
     }
 };
 

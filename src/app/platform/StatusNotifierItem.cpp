@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QTimer>
+#include <utility>
 
 namespace tavolet {
 
@@ -93,7 +94,7 @@ void StatusNotifierItem::updateIcon()
     if (icon == m_icon)
         return;
     m_icon = std::move(icon);
-    Q_EMIT NewIcon();
+    announce(IconChange);
 }
 
 void StatusNotifierItem::setLabel(const QString &label, const QString &guide)
@@ -102,7 +103,7 @@ void StatusNotifierItem::setLabel(const QString &label, const QString &guide)
         return;
     m_label = label;
     m_guide = guide;
-    Q_EMIT XAyatanaNewLabel(m_label, m_guide);
+    announce(LabelChange);
 }
 
 void StatusNotifierItem::setToolTip(const QString &description)
@@ -110,7 +111,7 @@ void StatusNotifierItem::setToolTip(const QString &description)
     if (description == m_toolTip)
         return;
     m_toolTip = description;
-    Q_EMIT NewToolTip();
+    announce(ToolTipChange);
 }
 
 void StatusNotifierItem::watcherOwnerChanged(const QString &owner)
@@ -121,9 +122,38 @@ void StatusNotifierItem::watcherOwnerChanged(const QString &owner)
         registerWithWatcher();
 }
 
+void StatusNotifierItem::announce(Change change)
+{
+    if (m_settling) {
+        m_held |= change;
+        return;
+    }
+    if (change == IconChange)
+        Q_EMIT NewIcon();
+    else if (change == LabelChange)
+        Q_EMIT XAyatanaNewLabel(m_label, m_guide);
+    else
+        Q_EMIT NewToolTip();
+}
+
+void StatusNotifierItem::releaseHeldChanges()
+{
+    m_settling = false;
+    const int held = std::exchange(m_held, 0);
+    for (const Change change : { IconChange, LabelChange, ToolTipChange }) {
+        if (held & change)
+            announce(change);
+    }
+}
+
 void StatusNotifierItem::registerWithWatcher()
 {
     const int attempt = ++m_attempt;
+    // A host reads a new item's properties while it sets up its side; a change signal arriving
+    // meanwhile can be lost (the panel keeps the first icon) or, in GNOME Shell's AppIndicator
+    // host, make it drop the item. Changes wait until the host has read the item, then each is
+    // sent once.
+    m_settling = true;
     QDBusMessage call = QDBusMessage::createMethodCall(
         watcherService, watcherPath, watcherService, QStringLiteral("RegisterStatusNotifierItem"));
     call << m_service;
@@ -132,8 +162,13 @@ void StatusNotifierItem::registerWithWatcher()
     connect(
         pending, &QDBusPendingCallWatcher::finished, this, [this, attempt](QDBusPendingCallWatcher *reply) {
             reply->deleteLater();
-            if (attempt == m_attempt)
-                update(m_watcherPresent, !reply->isError(), reply->isError());
+            if (attempt != m_attempt)
+                return;
+            update(m_watcherPresent, !reply->isError(), reply->isError());
+            QTimer::singleShot(reply->isError() ? 0 : settleMs, this, [this, attempt] {
+                if (attempt == m_attempt)
+                    releaseHeldChanges();
+            });
         });
 }
 

@@ -48,6 +48,10 @@ class StatusNotifierItem final : public QObject
     Q_PROPERTY(QString XAyatanaLabel READ label)
     Q_PROPERTY(QString XAyatanaLabelGuide READ labelGuide)
     Q_PROPERTY(uint XAyatanaOrderingIndex READ orderingIndex)
+    // Hosts that speak the newer form of the protocol (GNOME Shell's AppIndicator extension)
+    // read these on every NewIcon and drop an item that lacks them.
+    Q_PROPERTY(QString IconAccessibleDesc READ iconDescription)
+    Q_PROPERTY(QString AttentionAccessibleDesc READ noName)
 
 public:
     /// Draws the item's glyph at a pixel size.
@@ -67,6 +71,10 @@ public:
     bool watcherPresent() const { return m_watcherPresent; }
     /// Whether the watcher accepted the item (a host then shows it).
     bool isRegistered() const { return m_registered; }
+    /// Whether change signals are being held while hosts read the newly registered item.
+    bool isSettling() const { return m_settling; }
+    /// How long after the watcher accepts the item its change signals are held.
+    static constexpr int settleMs = 1000;
     /// Whether the item has its place in a panel: a watcher is there and has not refused it (its
     /// answer may still be on the way).
     bool inPanel() const { return m_watcherPresent && !m_refused; }
@@ -93,6 +101,8 @@ public:
     bool itemIsMenu() const { return true; }
     QDBusObjectPath menuPath() const;
     QString label() const { return m_label; }
+    /// What a screen reader says for the icon: the tool tip's text.
+    QString iconDescription() const { return m_toolTip.isEmpty() ? title() : m_toolTip; }
     QString labelGuide() const { return m_guide; }
     uint orderingIndex() const { return 0; }
 
@@ -121,6 +131,10 @@ private:
     /// Applies a change of the registration state and tells what it changed.
     void update(bool watcherPresent, bool registered, bool refused);
     void popUpMenu(int x, int y);
+    enum Change { IconChange = 1, LabelChange = 2, ToolTipChange = 4 };
+    /// Sends the change signal, or holds it until the hosts have read the new item.
+    void announce(Change change);
+    void releaseHeldChanges();
 
     QPointer<QMenu> m_menu;
     QDBusConnection m_connection;
@@ -131,6 +145,8 @@ private:
     bool m_refused = false;
     /// Answers of an older registration attempt are ignored.
     int m_attempt = 0;
+    bool m_settling = false;
+    int m_held = 0;
     DBusMenuExporter *m_menuExporter = nullptr;
     QDBusServiceWatcher *m_watcher = nullptr;
     IconSource m_iconSource;
