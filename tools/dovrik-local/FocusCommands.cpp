@@ -1,11 +1,10 @@
 #include "FocusCommands.h"
 
-#include "Answer.h"
 #include "Input.h"
 #include "Request.h"
 #include "Schema.h"
-#include "StatusDocument.h"
 #include "ServiceError.h"
+#include "StatusDocument.h"
 #include "focus/BreakMemo.h"
 #include "focus/FocusMinutes.h"
 
@@ -33,7 +32,7 @@ ServiceError sessionActive()
 
 QByteArray statusAnswer(const Request &request)
 {
-    return "{\"data\":" + QByteArray::fromStdString(StatusDocument::build(request.db.handle(), request.now)) + '}';
+    return QByteArray::fromStdString(StatusDocument::answer(request.db.handle(), request.now));
 }
 
 using StatusDocument::Running;

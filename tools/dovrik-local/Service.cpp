@@ -62,9 +62,14 @@ const QList<Route> &routes()
     return table;
 }
 
+QString storePath()
+{
+    return QString::fromLocal8Bit(StoreFile::path());
+}
+
 QByteArray runRoute(const Route &route, const Invocation &invocation)
 {
-    const Database db(QString::fromLocal8Bit(StoreFile::path()));
+    const Database db(storePath());
     Transaction transaction(db, route.access);
     if (route.needsLogin && db.meta(u"login"_s) == u"expired"_s)
         throw ServiceError::loginRequired();
@@ -79,7 +84,7 @@ QByteArray dispatch(const QStringList &arguments)
     const QStringList &words = invocation.words;
     if (words == QStringList { u"login"_s }) {
         LoginCommand::prepareSignals();
-        return LoginCommand::run(Database(QString::fromLocal8Bit(StoreFile::path())), invocation);
+        return LoginCommand::run(Database(storePath()), invocation);
     }
     if (words.size() >= 3 && words.mid(0, 3) == QStringList { u"focus"_s, u"app"_s, u"autostart"_s })
         return AutostartCommand::run(invocation);

@@ -413,4 +413,9 @@ std::string build(sqlite3 *db, long long now)
         .str();
 }
 
+std::string answer(sqlite3 *db, long long now)
+{
+    return "{\"data\":" + build(db, now) + '}';
+}
+
 } // namespace tavolet::dovrik::StatusDocument

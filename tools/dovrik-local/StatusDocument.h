@@ -24,6 +24,8 @@ struct ReadError : std::runtime_error
 
 /// The document as one line of compact JSON, keys in the order QJsonDocument writes them.
 std::string build(sqlite3 *db, long long now);
+/// The document as the focus commands answer: inside {"data": …}.
+std::string answer(sqlite3 *db, long long now);
 
 /// The service clock: the machine clock plus the offset "admin clock advance" stored.
 long long clockNow(sqlite3 *db);

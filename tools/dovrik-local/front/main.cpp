@@ -61,8 +61,7 @@ std::optional<std::string> readStatus()
         sqlite3_finalize(version);
         if (!current || StatusDocument::meta(db.get(), "login") == "expired")
             return std::nullopt;
-        std::string answer
-            = "{\"data\":" + StatusDocument::build(db.get(), StatusDocument::clockNow(db.get())) + "}\n";
+        const std::string answer = StatusDocument::answer(db.get(), StatusDocument::clockNow(db.get())) + '\n';
         run(db.get(), "COMMIT");
         return answer;
     } catch (const StatusDocument::ReadError &) {
