@@ -1,3 +1,4 @@
+#include "../support/FakeTool.h"
 #include "focus/AuthState.h"
 #include "focus/StatusFormatter.h"
 #include "menu/MenuController.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidgetAction>
@@ -64,52 +64,15 @@ class TestMenuController : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeTool> m_tool;
     Instant m_now;
     std::unique_ptr<MenuController> m_controller;
 
-    QString fakeDir() const { return m_dir->filePath(QStringLiteral("fake")); }
-    QString toolPath() const { return m_dir->filePath(QStringLiteral("dovrik")); }
-
     void answer(const QString &key, const QByteArray &out, const QByteArray &err = {}, int exit = 0)
     {
-        const QDir folder(fakeDir() + u'/' + key);
-        QDir().mkpath(folder.path());
-        for (const auto &[name, bytes] :
-            { std::pair { u"stdout"_qs, out }, std::pair { u"stderr"_qs, err } }) {
-            QFile file(folder.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-        }
-        QFile code(folder.filePath(QStringLiteral("exit")));
-        QVERIFY(code.open(QIODevice::WriteOnly));
-        code.write(QByteArray::number(exit));
+        m_tool->answer(key, out, err, exit);
     }
-
-    void mark(const QString &key, const QString &name, const QByteArray &content = "1")
-    {
-        QDir().mkpath(fakeDir() + u'/' + key);
-        QFile file(fakeDir() + u'/' + key + u'/' + name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    void openGate(const QString &key)
-    {
-        QFile file(fakeDir() + u'/' + key + QStringLiteral(".open"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-
-    QStringList calls(const QString &prefix = {}) const
-    {
-        QFile file(fakeDir() + QStringLiteral("/calls.log"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        if (!prefix.isEmpty())
-            lines = lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(prefix)));
-        return lines;
-    }
+    QStringList calls(const QString &prefix = {}) const { return m_tool->calls(prefix); }
 
     void readOnce() { QCoro::waitFor(m_controller->readStatusOnce()); }
 
@@ -155,24 +118,15 @@ class TestMenuController : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QDir().mkpath(fakeDir());
-        QVERIFY(QFile::copy(QStringLiteral(TAVOLET_TEST_SUPPORT_DIR "/fake-dovrik"), toolPath()));
-        QFile::setPermissions(toolPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_tool = std::make_unique<FakeTool>();
+        QVERIFY(m_tool->isValid());
         m_now = std::chrono::sys_days(std::chrono::year(2026) / 12 / 16) + 1h;
 
-        CLIRunner::Environment environment {
-            { QStringLiteral("DOVRIK_CLI"), toolPath() },
-            { QStringLiteral("FAKE_DOVRIK_DIR"), fakeDir() },
-            { QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin") },
-        };
-        CLIRunner runner(
-            environment, [] { return std::optional<QString>(); }, 10.0);
-        auto defaults = std::make_shared<Defaults>(m_dir->filePath(QStringLiteral("defaults.conf")));
+        CLIRunner runner = m_tool->runner();
+        auto defaults = std::make_shared<Defaults>(m_tool->file(QStringLiteral("defaults.conf")));
         m_controller = std::make_unique<MenuController>(runner, defaults);
         m_controller->setClock([this] { return m_now; });
-        m_controller->setHomePath(m_dir->filePath(QStringLiteral("home")));
+        m_controller->setHomePath(m_tool->file(QStringLiteral("home")));
         m_controller->setMemoAsker([] { return std::optional<QString>(); });
         answer(QStringLiteral("focus_status"), statusJSON(QStringLiteral("null")));
     }
@@ -180,20 +134,20 @@ private Q_SLOTS:
     void cleanup()
     {
         m_controller.reset();
-        m_dir.reset();
+        m_tool.reset();
     }
 
     void twoRefreshesDuringAReadGiveExactlyOneMoreRead()
     {
         // A session runs, so the today window does not open by itself and read too.
         answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
-        mark(QStringLiteral("focus_status"), QStringLiteral("gate"));
+        m_tool->gate(QStringLiteral("focus_status"));
         m_controller->refresh();
         QTRY_COMPARE(calls().size(), 1);
         m_controller->refresh();
         m_controller->refresh();
         QVERIFY(m_controller->readInFlight());
-        openGate(QStringLiteral("focus_status"));
+        m_tool->openGate(QStringLiteral("focus_status"));
         QTRY_VERIFY(!m_controller->readInFlight());
         QCOMPARE(calls(QStringLiteral("focus status")).size(), 2);
     }
@@ -206,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(m_controller->status()->session);
         QCOMPARE(m_controller->statusItem()->glyph()->shape, TrayGlyph::Shape::working);
 
-        QFile::remove(toolPath()); // the cached path fails to launch: the tool is gone
+        QFile::remove(m_tool->path()); // the cached path fails to launch: the tool is gone
         readOnce();
         QVERIFY(m_controller->cliMissing());
         QVERIFY(!m_controller->status());
@@ -298,7 +252,7 @@ private Q_SLOTS:
         answer(QStringLiteral("focus_status"), statusJSON(onBreak));
         readOnce();
         QVERIFY(card->content());
-        QFile::remove(toolPath()); // no tool, no status: the card goes
+        QFile::remove(m_tool->path()); // no tool, no status: the card goes
         readOnce();
         QVERIFY(!card->content());
     }
@@ -308,14 +262,14 @@ private Q_SLOTS:
         answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
         readOnce();
         answer(QStringLiteral("focus_extend"), {}, errorJSON("FOCUS_LIMIT", u"더 늘릴 수 없어요"_qs, 400), 1);
-        mark(QStringLiteral("focus_status"), QStringLiteral("gate"));
+        m_tool->gate(QStringLiteral("focus_status"));
         m_controller->refresh();
         QTRY_COMPARE(calls(QStringLiteral("focus status")).size(), 2);
 
         auto command = m_controller->perform(MenuCommand::extend(30));
         QTRY_COMPARE(calls(QStringLiteral("focus extend")).size(), 1);
         QTRY_VERIFY(m_controller->errorLine().has_value());
-        openGate(QStringLiteral("focus_status"));
+        m_tool->openGate(QStringLiteral("focus_status"));
         QTRY_VERIFY(!m_controller->readInFlight());
         QCOMPARE(calls(QStringLiteral("focus status")).size(), 3); // the joined read, and one more
         QCOMPARE(m_controller->errorLine(), std::optional(u"더 늘릴 수 없어요"_qs));
@@ -351,7 +305,7 @@ private Q_SLOTS:
         answer(
             QStringLiteral("focus_status"), {}, errorJSON("AUTH_REQUIRED", u"로그인이 필요해요"_qs, 401), 1);
         answer(QStringLiteral("login_--kelvora_--again"), {}, {}, 0);
-        mark(QStringLiteral("login_--kelvora_--again"), QStringLiteral("sleep"), "30");
+        m_tool->delay(QStringLiteral("login_--kelvora_--again"), 30);
         readOnce();
         QCOMPARE(m_controller->auth().phase, AuthState::Phase::approving);
         QTRY_COMPARE(calls(QStringLiteral("login")).size(), 1);
@@ -360,7 +314,7 @@ private Q_SLOTS:
             (QStringList { u"로그인 만료 (off)"_qs, u"브라우저에서 Kelvora 로그인을 승인해 주세요 (off)"_qs,
                 u"로그인 취소"_qs }));
 
-        QFile pids(fakeDir() + QStringLiteral("/pids.log"));
+        QFile pids(m_tool->dir() + QStringLiteral("/pids.log"));
         QVERIFY(pids.open(QIODevice::ReadOnly));
         const pid_t loginPid = pids.readAll().split('\n').at(1).toInt();
         QVERIFY(::kill(loginPid, 0) == 0);
@@ -475,7 +429,7 @@ private Q_SLOTS:
         answer(QStringLiteral("login_--kelvora_--again"), {},
             errorJSON("LOGIN_DENIED", u"거절했어요"_qs, 400), 1);
         if (approving)
-            mark(QStringLiteral("login_--kelvora_--again"), QStringLiteral("gate"));
+            m_tool->gate(QStringLiteral("login_--kelvora_--again"));
         readOnce();
         if (!approving)
             QTRY_COMPARE(m_controller->auth().phase, AuthState::Phase::expired);

@@ -63,6 +63,12 @@ public:
         answer(key, {}, envelope.toUtf8(), 1);
     }
 
+    /// Calls of `key` wait this long before answering.
+    void delay(const QString &key, int seconds) const
+    {
+        write(key, QStringLiteral("sleep"), QByteArray::number(seconds));
+    }
+
     /// Holds calls of `key` until `openGate`.
     void gate(const QString &key) const { write(key, QStringLiteral("gate"), "1"); }
     void openGate(const QString &key) const
