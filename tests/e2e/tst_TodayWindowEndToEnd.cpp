@@ -196,6 +196,7 @@ class TestTodayWindowEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        Appearance::apply(false); // the application's own look, as it sets it at start-up
         QVERIFY(m_dir.isValid());
         QVERIFY2(QFile::exists(LocalService::binary()), "dovrik-local is built with the tests");
         QVERIFY(!service({ u"admin"_qs, u"seed"_qs }).isEmpty());
@@ -418,18 +419,7 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    XvfbSession display;
-    QString why;
-    if (!display.start(&why)) {
-        qCritical("%s", qPrintable(why));
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    Appearance::apply(false);
-    TestTodayWindowEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
+    return runOnPrivateDisplay<TestTodayWindowEndToEnd>(argc, argv);
 }
 
 #include "tst_TodayWindowEndToEnd.moc"

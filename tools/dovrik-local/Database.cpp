@@ -2,6 +2,7 @@
 
 #include "Schema.h"
 #include "ServiceError.h"
+#include "StoreFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ Database::Database(const QString &path)
         sqlite3_close(m_db);
         throw ServiceError::internal(detail);
     }
-    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    sqlite3_busy_timeout(m_db, StoreFile::busyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
     try {
         ensureSchema();
@@ -65,7 +66,7 @@ void Database::enterWAL()
     // Runs that start together on a new store all try to switch it to WAL. Each holds a read lock
     // while it asks for the write lock, so SQLite answers "busy" at once instead of waiting (the
     // wait could never end); letting go and asking again resolves it within the busy time-out.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StoreFile::busyTimeoutMs);
     for (;;) {
         const int code = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         if (code == SQLITE_OK)

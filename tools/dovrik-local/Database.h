@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Statement.h"
-#include "StoreFile.h"
 
 #include <QString>
 #include <memory>
@@ -32,8 +31,6 @@ public:
 
     std::optional<QString> meta(const QString &key) const;
     void setMeta(const QString &key, const QString &value) const;
-
-    static constexpr int busyTimeoutMs = StoreFile::busyTimeoutMs;
 
 private:
     void ensureSchema();

@@ -13,7 +13,7 @@ namespace tavolet::dovrik::ServiceClock {
 
 namespace {
 
-const QString offsetKey = QStringLiteral("clockOffsetMs");
+const QString offsetKey = QString::fromLatin1(StatusDocument::clockOffsetKey);
 
 } // namespace
 

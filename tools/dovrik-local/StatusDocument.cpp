@@ -366,7 +366,7 @@ std::optional<std::string> meta(sqlite3 *db, const char *key)
 
 long long clockOffset(sqlite3 *db)
 {
-    const std::string text = meta(db, "clockOffsetMs").value_or("0");
+    const std::string text = meta(db, clockOffsetKey).value_or("0");
     long long offset = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), offset);
     return error == std::errc() && end == text.data() + text.size() ? offset : 0;

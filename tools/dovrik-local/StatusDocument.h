@@ -27,6 +27,9 @@ std::string build(sqlite3 *db, long long now);
 /// The document as the focus commands answer: inside {"data": …}.
 std::string answer(sqlite3 *db, long long now);
 
+/// The meta key under which "admin clock advance" keeps the clock's offset in milliseconds.
+inline constexpr char clockOffsetKey[] = "clockOffsetMs";
+
 /// The service clock: the machine clock plus the offset "admin clock advance" stored.
 long long clockNow(sqlite3 *db);
 long long clockOffset(sqlite3 *db);

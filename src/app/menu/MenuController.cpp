@@ -184,8 +184,7 @@ void MenuController::updateTitle(Instant at)
     else
         title = StatusFormatter::idleTitle;
 
-    if (title != m_statusItem->title())
-        m_statusItem->setTitle(title);
+    m_statusItem->setTitle(title);
     m_statusMenu->setHeader(title);
     const bool warning = m_cliMissing || (!shown && m_errorLine.has_value());
     // Until the first read has answered, nothing is known: "recording off" would be a claim.
