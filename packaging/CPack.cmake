@@ -3,7 +3,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavolet)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Tavolet)
-set(CPACK_PACKAGE_CONTACT "Tavolet <tavolet@example.org>")
+set(CPACK_PACKAGE_CONTACT "${TAVOLET_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "focus sessions from the desktop panel")
 set(CPACK_PACKAGE_DESCRIPTION "\
 Tavolet keeps a focus session in view: the remaining time beside its\n\
