@@ -13,12 +13,14 @@
 #include "menu/TodayHookup.h"
 #include "panels/OverlayController.h"
 #include "platform/Defaults.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/MemoPrompt.h"
 #include "platform/StatusItem.h"
 #include "platform/WakeObserver.h"
 #include "today/KSTDate.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -35,6 +37,7 @@ MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDe
 {
     m_lastTick = now();
     m_overlay = new OverlayController(this);
+    m_notifications = new DesktopNotifications(QDBusConnection::sessionBus(), this);
     m_breakPanel = new BreakPanelController(this);
     m_statusItem = new StatusItem(this);
     m_statusItem->setTitle(StatusFormatter::idleTitle);
@@ -161,8 +164,10 @@ void MenuController::tick()
     const auto worked = shown ? StatusFormatter::workedSeconds(*shown, at) : std::nullopt;
     if (shown && shown->session && worked) {
         m_tracker.sync(shown->session->id);
-        if (const auto notice = m_tracker.due(*worked, shown->session->notices, at, m_lastTick))
+        if (const auto notice = m_tracker.due(*worked, shown->session->notices, at, m_lastTick)) {
+            m_notifications->post(shown->session->id, notice->message);
             m_today->noticeDue(*notice, *shown->session);
+        }
     } else if (m_status) {
         m_tracker.sync(std::nullopt);
     }

@@ -25,6 +25,7 @@ namespace tavolet {
 
 class BreakPanelController;
 class Defaults;
+class DesktopNotifications;
 class HUDHookup;
 class OverlayController;
 class StatusItem;
@@ -137,6 +138,7 @@ private:
     MemoAsker m_askMemo;
     QString m_home;
     OverlayController *m_overlay = nullptr;
+    DesktopNotifications *m_notifications = nullptr;
     BreakPanelController *m_breakPanel = nullptr;
     HUDHookup *m_hud = nullptr;
     StatusItem *m_statusItem = nullptr;
