@@ -6,6 +6,7 @@
 #include "platform/Defaults.h"
 #include "platform/DesktopColorScheme.h"
 #include "platform/InheritedSignals.h"
+#include "platform/PlatformChoice.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
         return LaunchOptions::usageExitCode;
     }
 
+    PlatformChoice::apply();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavolet"));
     QApplication::setDesktopFileName(ApplicationIdentifier);
