@@ -296,6 +296,38 @@ private Q_SLOTS:
         QCOMPARE(third.exitCode(), 0);
     }
 
+    // Launched again from the desktop (no options), the running instance shows itself: the today
+    // window, as "새 집중 시작…" opens it.
+    void aPlainLaunchShowsTheRunningInstance()
+    {
+        QTemporaryDir dir;
+        // A session runs, so the window never opens by itself for an idle user.
+        QVERIFY(QDir().mkpath(dir.filePath(u"fake/focus_status"_qs)));
+        QFile status(dir.filePath(u"fake/focus_status/stdout"_qs));
+        QVERIFY(status.open(QIODevice::WriteOnly));
+        status.write(R"({"enabled":true,"serverNow":"2026-12-16T01:00:00Z","session":{"id":"s1",)"
+                     R"("startedAt":"2026-12-16T00:00:00Z","plannedMinutes":600,"workedSeconds":0,)"
+                     R"("elapsedSeconds":0,"items":[{"kind":"task","text":"보고서 쓰기"}]}})");
+        status.close();
+        QProcess first;
+        first.setProcessEnvironment(environment(dir));
+        first.start(application(), QStringList {});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(ranTheTool(dir, "focus status"), 10000);
+        QVERIFY(!ranTheTool(dir, "scrums items mine"));
+
+        QProcess second;
+        second.setProcessEnvironment(environment(dir));
+        second.start(application(), QStringList {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        // The window, once open, reads today's scrums.
+        QTRY_VERIFY_WITH_TIMEOUT(ranTheTool(dir, "scrums items mine"), 10000);
+        QCOMPARE(first.state(), QProcess::Running);
+        finish(first);
+    }
+
     // A launcher may hand us SIGCHLD ignored and signals blocked: with either left in place the
     // status read fails ("종료 코드 -1") or SIGTERM never arrives.
     void quittingEndsAWaitingSignIn_data()
