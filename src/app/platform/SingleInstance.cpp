@@ -26,9 +26,7 @@ const QByteArray acknowledgement = "ok\n";
 // folder, not a link, owned by us and closed to everyone else.
 bool isPrivateFolder(const QString &folder)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &info) == 0
         && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700;
 }
