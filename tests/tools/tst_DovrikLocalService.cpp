@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QtTest>
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace tavolet;
@@ -57,6 +59,15 @@ bool waitForError(QProcess &process, const QByteArray &needle, QByteArray &seen)
     return false;
 }
 
+// Permission bits of a file or folder in octal ("600"); "missing" when it does not exist.
+QString mode(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return u"missing"_s;
+    return QString::number(info.st_mode & 07777, 8);
+}
+
 } // namespace
 
 class DovrikLocalServiceTest : public QObject
@@ -79,6 +90,8 @@ private Q_SLOTS:
     void autostartEntry_data();
     void autostartEntry();
     void storeLivesInTheDataFolder();
+    void storeIsPrivate_data();
+    void storeIsPrivate();
     void readsDoNotWaitForAWriter();
     void newStoreUnderConcurrentStart();
     void absurdNumbersAreRefused();
@@ -388,6 +401,62 @@ void DovrikLocalServiceTest::storeLivesInTheDataFolder()
     tool.environment().insert(u"XDG_DATA_HOME"_s, data.path());
     tool.seed();
     QVERIFY(QFile::exists(data.filePath(u"dovrik-local/dovrik.db"_s)));
+    QCOMPARE(tool.mine().scrums.size(), 2);
+}
+
+// Memos and tasks are readable by the user alone, under the usual umask too: a new store and its
+// folders are made private, and an older store made open to all is closed when next opened,
+// keeping its data; a folder the user named is left as it is.
+void DovrikLocalServiceTest::storeIsPrivate_data()
+{
+    QTest::addColumn<bool>("named"); // DOVRIK_LOCAL_DB names the store, else the data folder holds it
+    QTest::addColumn<QString>("command");
+    QTest::addRow("own folder, status read") << false << u"focus status"_s;
+    QTest::addRow("own folder, other command") << false << u"scrums items candidates"_s;
+    QTest::addRow("named store, status read") << true << u"focus status"_s;
+    QTest::addRow("named store, other command") << true << u"scrums items candidates"_s;
+}
+
+void DovrikLocalServiceTest::storeIsPrivate()
+{
+    QFETCH(bool, named);
+    QFETCH(QString, command);
+    const mode_t umask = ::umask(022);
+    const auto restoreUmask = qScopeGuard([umask] { ::umask(umask); });
+    DovrikLocal tool;
+    QTemporaryDir dir;
+    QString folder;
+    if (named) {
+        folder = dir.filePath(u"chosen/store"_s);
+        tool.environment().insert(u"DOVRIK_LOCAL_DB"_s, folder + u"/dovrik.db"_s);
+    } else {
+        folder = dir.filePath(u"data/dovrik-local"_s);
+        tool.environment().remove(u"DOVRIK_LOCAL_DB"_s);
+        tool.environment().insert(u"XDG_DATA_HOME"_s, dir.filePath(u"data"_s));
+    }
+    const QString store = folder + u"/dovrik.db"_s;
+    tool.seed();
+    QCOMPARE(mode(QFileInfo(folder).path()), u"700"_s); // made with the folder, as the data folder
+    QCOMPARE(mode(folder), u"700"_s);
+    QCOMPARE(mode(store), u"600"_s);
+
+    // A store from before: open to all, its write-ahead log and index kept by another reader.
+    sqlite3 *reader = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(store).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    const auto closeReader = qScopeGuard([reader] { sqlite3_close(reader); });
+    QCOMPARE(
+        sqlite3_exec(reader, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    for (const QString &suffix : { u""_s, u"-wal"_s, u"-shm"_s })
+        QVERIFY2(::chmod(QFile::encodeName(store + suffix).constData(), 0644) == 0, qPrintable(suffix));
+
+    const ToolRun run = tool.call(words(command.toUtf8().constData()),
+        command.startsWith(u"scrums"_s) ? QJsonObject { { u"scrumId"_s, u"1"_s } } : QJsonObject {});
+    QVERIFY2(run.ok(), run.err.constData());
+    for (const QString &suffix : { u""_s, u"-wal"_s, u"-shm"_s })
+        QCOMPARE(mode(store + suffix), u"600"_s);
+    QCOMPARE(mode(folder), named ? u"755"_s : u"700"_s);
     QCOMPARE(tool.mine().scrums.size(), 2);
 }
 
