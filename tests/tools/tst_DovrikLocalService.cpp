@@ -2,6 +2,7 @@
 // lines, the login stand-in, the autostart entry and where the store lives.
 #include "DovrikLocalHarness.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 #include <sqlite3.h>
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void loginEndsOnTermination();
     void autostartEntry_data();
     void autostartEntry();
+    void autostartEntryStartsThisSetUp_data();
+    void autostartEntryStartsThisSetUp();
     void storeLivesInTheDataFolder();
     void storeIsPrivate_data();
     void storeIsPrivate();
@@ -384,13 +387,90 @@ void DovrikLocalServiceTest::autostartEntry()
     QVERIFY(lines.contains(u"Type=Application"_s));
     // The entry also names the tool, which a session started at login would not find by itself.
     const QString program = QFileInfo(DovrikLocal::program()).canonicalFilePath();
-    const QString expected = u"Exec=env DOVRIK_CLI="_s + program + u' ' + execLine.mid(5);
+    const QString expected = u"Exec=env DOVRIK_CLI="_s + program + u" DOVRIK_LOCAL_DB="_s
+        + tool.databasePath() + u' ' + execLine.mid(5);
     QVERIFY2(lines.contains(expected), qPrintable(lines.join(u" | ")));
 
     QVERIFY(tool.run(words("focus app autostart off")).ok());
     QVERIFY(!QFile::exists(path));
     QVERIFY(tool.run(words("focus app autostart off")).ok()); // already off
     QCOMPARE(tool.run(words("focus app autostart maybe")).error().status, 400);
+}
+
+// At login the entry must start this Tavolet against this tool and this store: the entry goes to
+// the XDG config folder, and GLib's launcher (as GNOME starts autostart entries) reads back from its
+// Exec line exactly the program and environment written, whatever characters their paths hold.
+void DovrikLocalServiceTest::autostartEntryStartsThisSetUp_data()
+{
+    QTest::addColumn<QString>("configHome"); // XDG_CONFIG_HOME, under the test folder; "" unset
+    QTest::addColumn<QString>("entryFolder"); // where the entry lands, under the test folder
+    QTest::addColumn<QString>("folder"); // holds the program and the store
+
+    const QString config = u"home/.config/autostart"_s;
+    QTest::addRow("default config folder") << QString() << config << u"plain"_s;
+    QTest::addRow("XDG_CONFIG_HOME") << u"/settings"_s << u"settings/autostart"_s << u"plain"_s;
+    QTest::addRow("relative XDG_CONFIG_HOME, ignored") << u"settings"_s << config << u"plain"_s;
+    QTest::addRow("space") << QString() << config << u"my files"_s;
+    QTest::addRow("quotes, dollar, backtick") << QString() << config << u"it's \"$HOME\" `x`"_s;
+    QTest::addRow("backslash, percent") << QString() << config << u"a\\b 100% %f"_s;
+    QTest::addRow("shell characters") << QString() << config << u"~x;#(y)*?|&<>"_s;
+    QTest::addRow("line break, tab") << QString() << config << u"a\nb\tc"_s;
+}
+
+void DovrikLocalServiceTest::autostartEntryStartsThisSetUp()
+{
+    QFETCH(QString, configHome);
+    QFETCH(QString, entryFolder);
+    QFETCH(QString, folder);
+    DovrikLocal tool;
+    const QString base = QFileInfo(tool.home()).path();
+    if (configHome.isEmpty())
+        tool.environment().remove(u"XDG_CONFIG_HOME"_s);
+    else
+        tool.environment().insert(
+            u"XDG_CONFIG_HOME"_s, configHome.startsWith(u'/') ? base + configHome : configHome);
+    // A stand-in Tavolet that writes down how it was started.
+    const QString place = base + u'/' + folder;
+    QVERIFY(QDir().mkpath(place));
+    const QString program = place + u"/Tavolet"_s;
+    QFile script(program);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\0%s\\0%s\\0%s' \"$0\" \"$DOVRIK_CLI\" \"$DOVRIK_LOCAL_DB\" \"$#\" "
+                 ">\"$RECORD_TO.part\" && mv \"$RECORD_TO.part\" \"$RECORD_TO\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    tool.environment().insert(u"TAVOLET_EXECUTABLE"_s, program);
+    const QString store = place + u"/dovrik.db"_s;
+    tool.environment().insert(u"DOVRIK_LOCAL_DB"_s, store);
+
+    const ToolRun run = tool.run(words("focus app autostart on"));
+    QVERIFY2(run.ok(), run.err.constData());
+    const QString entry = base + u'/' + entryFolder + u"/com.tavolet.Tavolet.desktop"_s;
+    QCOMPARE(run.json().value(u"data"_s).toObject().value(u"path"_s).toString(), entry);
+    QVERIFY(QFile::exists(entry));
+
+    // The login session knows neither the tool nor the store.
+    QProcess launcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"DOVRIK_CLI"_s);
+    environment.remove(u"DOVRIK_LOCAL_DB"_s);
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + base + u"/no-bus"_s);
+    const QString record = base + u"/started"_s;
+    environment.insert(u"RECORD_TO"_s, record);
+    launcher.setProcessEnvironment(environment);
+    launcher.start(
+        u"/usr/bin/python3"_s, { QStringLiteral(TAVOLET_TEST_SUPPORT_DIR "/launch-desktop-entry"), entry });
+    QVERIFY(launcher.waitForFinished(20000));
+    QVERIFY2(launcher.exitCode() == 0, launcher.readAllStandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+    QFile started(record);
+    QVERIFY(started.open(QIODevice::ReadOnly));
+    const QList<QByteArray> seen = started.readAll().split('\0');
+    const QStringList expected { program, QFileInfo(DovrikLocal::program()).canonicalFilePath(), store,
+        u"0"_s };
+    QCOMPARE(QStringList({ QString::fromUtf8(seen.value(0)), QString::fromUtf8(seen.value(1)),
+                 QString::fromUtf8(seen.value(2)), QString::fromUtf8(seen.value(3)) }),
+        expected);
 }
 
 void DovrikLocalServiceTest::storeLivesInTheDataFolder()
