@@ -29,12 +29,27 @@ void AppDelegate::applicationDidFinishLaunching()
     m_menuController->start();
     if (m_openAtLaunch)
         openLaunchWindow(*m_openAtLaunch);
+    else if (m_showOnceLaunched)
+        m_menuController->today()->startNew();
+}
+
+void AppDelegate::launchedAgain(const QStringList &arguments)
+{
+    const LaunchOptions options = LaunchOptions::parse(QStringList { QString() } + arguments);
+    if (options.openAtLaunch)
+        openLaunchWindow(*options.openAtLaunch);
+    else if (m_menuController)
+        m_menuController->today()->startNew();
+    else
+        m_showOnceLaunched = true; // handed over before launching finished: once it has
 }
 
 void AppDelegate::openLaunchWindow(LaunchWindow window)
 {
-    if (!m_menuController)
+    if (!m_menuController) {
+        m_openAtLaunch = window;
         return;
+    }
     switch (window) {
     case LaunchWindow::popover:
         m_menuController->hud()->showRingPopover();

@@ -28,11 +28,16 @@ public:
     void applicationWillTerminate();
     /// Opens a window asked for at launch, or handed over by a later launch.
     void openLaunchWindow(LaunchWindow window);
+    /// A later launch handed over its options (without the executable's path). Options that ask
+    /// for no window, as a plain launch from the desktop's application list, mean "show yourself":
+    /// the today window, as "새 집중 시작…" opens it.
+    void launchedAgain(const QStringList &arguments);
 
     MenuController *menuController() const { return m_menuController; }
 
 private:
     std::optional<LaunchWindow> m_openAtLaunch;
+    bool m_showOnceLaunched = false;
     std::shared_ptr<Defaults> m_hudDefaults;
     QPointer<MenuController> m_menuController;
 };

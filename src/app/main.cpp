@@ -81,12 +81,7 @@ int main(int argc, char *argv[])
     QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
     AppDelegate delegate(options.openAtLaunch, hudDefaults);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
-    QObject::connect(
-        &instance, &SingleInstance::argumentsReceived, &delegate, [&delegate](const QStringList &handed) {
-            const LaunchOptions later = LaunchOptions::parse(QStringList { QString() } + handed);
-            if (later.openAtLaunch)
-                delegate.openLaunchWindow(*later.openAtLaunch);
-        });
+    QObject::connect(&instance, &SingleInstance::argumentsReceived, &delegate, &AppDelegate::launchedAgain);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return QApplication::exec();
 }

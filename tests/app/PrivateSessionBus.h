@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 
 /// A session bus of the test's own: a dbus-daemon listening in a temporary folder, named in
-/// DBUS_SESSION_BUS_ADDRESS before anything connects, so no test ever reaches a real bus.
+/// DBUS_SESSION_BUS_ADDRESS before anything connects, so no test ever reaches a real bus. It starts
+/// no services of the machine's (support/session-bus.conf): only what the test puts on it answers.
 /// Create it before the application object; it stops the daemon when it goes away.
 class PrivateSessionBus final
 {
@@ -29,7 +30,8 @@ public:
         }
         m_daemon.setStandardErrorFile(QProcess::nullDevice()); // complaints about fd limits
         m_daemon.start(daemon,
-            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+            { QStringLiteral("--config-file=" TAVOLET_TEST_SUPPORT_DIR "/session-bus.conf"),
+                QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
                 QStringLiteral("--address=unix:dir=") + m_folder.path() });
         QByteArray line;
         while (!line.contains('\n') && m_daemon.waitForReadyRead(5000))

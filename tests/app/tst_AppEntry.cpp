@@ -4,11 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace tavolet;
 
@@ -31,6 +35,29 @@ class TestAppEntry : public QObject
         return environment;
     }
 
+    /// The lines the scripted tool logged in `dir` ("calls.log": the arguments of every run).
+    static QList<QByteArray> logged(const QTemporaryDir &dir, const QString &name = u"calls.log"_qs)
+    {
+        QFile file(dir.filePath(u"fake/"_qs + name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+    }
+
+    static bool ranTheTool(const QTemporaryDir &dir, const QByteArray &command)
+    {
+        for (const QByteArray &line : logged(dir)) {
+            if (line.startsWith(command))
+                return true;
+        }
+        return false;
+    }
+
+    /// Qt's fallback runtime folder in the temporary folder `tmp`: runtime-<user name>.
+    static QString fallbackRuntimeFolder(const QString &tmp)
+    {
+        const passwd *user = ::getpwuid(::geteuid());
+        return tmp + u"/runtime-"_qs + QString::fromLocal8Bit(user ? user->pw_name : "");
+    }
+
     static void finish(QProcess &process)
     {
         if (process.state() == QProcess::NotRunning)
@@ -41,7 +68,28 @@ class TestAppEntry : public QObject
         process.waitForFinished(2000);
     }
 
+    QByteArray m_savedRuntime;
+    QByteArray m_savedTemporary;
+
 private Q_SLOTS:
+    void init()
+    {
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        m_savedTemporary = qgetenv("TMPDIR");
+    }
+
+    void cleanup()
+    {
+        const auto restore = [](const char *name, const QByteArray &value) {
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        restore("XDG_RUNTIME_DIR", m_savedRuntime);
+        restore("TMPDIR", m_savedTemporary);
+    }
+
     void options_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -107,7 +155,6 @@ private Q_SLOTS:
     void laterLaunchHandsOver()
     {
         QTemporaryDir runtime;
-        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         SingleInstance running;
         QSignalSpy handed(&running, &SingleInstance::argumentsReceived);
@@ -127,10 +174,97 @@ private Q_SLOTS:
         QCOMPARE(handed.size(), 2);
         QCOMPARE(handed.at(0).at(0).toStringList(), QStringList { u"--show-picker"_qs });
         QCOMPARE(handed.at(1).at(0).toStringList(), QStringList());
-        if (saved.isEmpty())
+    }
+
+    // The socket lives only where no other user can reach: never in the shared temporary folder.
+    void socketOnlyInAPrivateFolder_data()
+    {
+        QTest::addColumn<QString>("runtime"); // XDG_RUNTIME_DIR, "" for unset
+        QTest::addColumn<QString>("fallback"); // what stands at Qt's runtime-<user> in TMPDIR
+        QTest::addColumn<QString>("socketFolder"); // "" for none: no single-instance check
+        QTest::addRow("private runtime folder") << u"run"_qs << u""_qs << u"run"_qs;
+        QTest::addRow("none, the fallback made afresh") << u""_qs << u""_qs << u"fallback"_qs;
+        QTest::addRow("none, the fallback taken by a file") << u""_qs << u"file"_qs << u""_qs;
+        QTest::addRow("none, the fallback a link") << u""_qs << u"link"_qs << u""_qs;
+        QTest::addRow("none, the fallback open to others") << u""_qs << u"open"_qs << u""_qs;
+        QTest::addRow("runtime folder open to others") << u"open"_qs << u"file"_qs << u""_qs;
+    }
+
+    void socketOnlyInAPrivateFolder()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(QString, fallback);
+        QFETCH(QString, socketFolder);
+        QTemporaryDir dir;
+        const QString tmp = dir.filePath(u"tmp"_qs);
+        QVERIFY(QDir().mkpath(tmp));
+        QVERIFY(
+            QDir().mkdir(dir.filePath(u"run"_qs), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QDir().mkdir(dir.filePath(u"open"_qs)));
+        QVERIFY(QFile::setPermissions(dir.filePath(u"open"_qs),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
+                | QFile::ReadGroup | QFile::ExeGroup));
+        const QString fallbackFolder = fallbackRuntimeFolder(tmp);
+        if (fallback == u"file") {
+            QFile file(fallbackFolder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (fallback == u"link") {
+            QVERIFY(QFile::link(dir.filePath(u"run"_qs), fallbackFolder));
+        } else if (fallback == u"open") {
+            QVERIFY(QFile::rename(dir.filePath(u"open"_qs), fallbackFolder));
+        }
+        if (runtime.isEmpty())
             qunsetenv("XDG_RUNTIME_DIR");
         else
-            qputenv("XDG_RUNTIME_DIR", saved);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath(runtime)));
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+
+        const QString expected = socketFolder.isEmpty()
+            ? QString()
+            : (socketFolder == u"fallback" ? fallbackFolder : dir.filePath(socketFolder))
+                + u"/com.tavolet.Tavolet.socket"_qs;
+        QCOMPARE(SingleInstance::socketPath(), expected);
+        SingleInstance instance;
+        QVERIFY(instance.claim({}));
+        QVERIFY(!QFile::exists(tmp + u"/com.tavolet.Tavolet.socket"_qs));
+    }
+
+    // Another user plants a socket that answers like a running Tavolet where the shared folder
+    // would hold ours: the application still starts, and hands the planted socket nothing.
+    void aPlantedSocketCannotStopTheApplication()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(u"fake"_qs)));
+        const QString tmp = dir.filePath(u"tmp"_qs);
+        QVERIFY(QDir().mkpath(tmp));
+        QFile taken(fallbackRuntimeFolder(tmp)); // Qt's own fallback folder is unusable
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+
+        QLocalServer planted;
+        planted.setSocketOptions(QLocalServer::WorldAccessOption);
+        QVERIFY(planted.listen(tmp + u"/com.tavolet.Tavolet.socket"_qs));
+        QList<QByteArray> received;
+        connect(&planted, &QLocalServer::newConnection, &planted, [&] {
+            QLocalSocket *peer = planted.nextPendingConnection();
+            connect(peer, &QLocalSocket::readyRead, peer, [&received, peer] {
+                received << peer->readAll();
+                peer->write("ok\n");
+                peer->flush();
+            });
+        });
+
+        QProcess app;
+        QProcessEnvironment environment = TestAppEntry::environment(dir);
+        environment.remove(u"XDG_RUNTIME_DIR"_qs);
+        environment.insert(u"TMPDIR"_qs, tmp);
+        app.setProcessEnvironment(environment);
+        app.start(application(), { u"--show-popover"_qs });
+        QVERIFY(app.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(ranTheTool(dir, "focus status"), 10000); // it runs
+        QCOMPARE(app.state(), QProcess::Running);
+        QCOMPARE(received, QList<QByteArray>());
+        finish(app);
     }
 
     // The application itself: a second launch ends at once; after a crash the next one runs.
@@ -160,6 +294,38 @@ private Q_SLOTS:
         QVERIFY(!third.waitForFinished(1500)); // it runs: the stale socket did not stop it
         finish(third);
         QCOMPARE(third.exitCode(), 0);
+    }
+
+    // Launched again from the desktop (no options), the running instance shows itself: the today
+    // window, as "새 집중 시작…" opens it.
+    void aPlainLaunchShowsTheRunningInstance()
+    {
+        QTemporaryDir dir;
+        // A session runs, so the window never opens by itself for an idle user.
+        QVERIFY(QDir().mkpath(dir.filePath(u"fake/focus_status"_qs)));
+        QFile status(dir.filePath(u"fake/focus_status/stdout"_qs));
+        QVERIFY(status.open(QIODevice::WriteOnly));
+        status.write(R"({"enabled":true,"serverNow":"2026-12-16T01:00:00Z","session":{"id":"s1",)"
+                     R"("startedAt":"2026-12-16T00:00:00Z","plannedMinutes":600,"workedSeconds":0,)"
+                     R"("elapsedSeconds":0,"items":[{"kind":"task","text":"보고서 쓰기"}]}})");
+        status.close();
+        QProcess first;
+        first.setProcessEnvironment(environment(dir));
+        first.start(application(), QStringList {});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(ranTheTool(dir, "focus status"), 10000);
+        QVERIFY(!ranTheTool(dir, "scrums items mine"));
+
+        QProcess second;
+        second.setProcessEnvironment(environment(dir));
+        second.start(application(), QStringList {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        // The window, once open, reads today's scrums.
+        QTRY_VERIFY_WITH_TIMEOUT(ranTheTool(dir, "scrums items mine"), 10000);
+        QCOMPARE(first.state(), QProcess::Running);
+        finish(first);
     }
 
     // A launcher may hand us SIGCHLD ignored and signals blocked: with either left in place the

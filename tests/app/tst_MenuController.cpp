@@ -611,6 +611,53 @@ private Q_SLOTS:
         QCOMPARE(m_controller->errorLine(), std::optional(u"dovrik CLI가 실패했어요(종료 코드 1)"_qs));
         QCOMPARE(calls(QStringLiteral("focus app")), QStringList { u"focus app autostart on"_qs });
     }
+
+    // The switch's check mark tells whether the entry exists where the tool writes it: by HOME and
+    // XDG_CONFIG_HOME of the environment the tool runs in.
+    void loginItemLooksWhereTheToolWrites_data()
+    {
+        QTest::addColumn<QString>("configHome"); // XDG_CONFIG_HOME; "/…" under the test folder, "" unset
+        QTest::addColumn<QString>("entryFolder"); // under the test folder
+        QTest::addColumn<bool>("on");
+        QTest::addRow("default config folder") << QString() << u"home/.config/autostart"_qs << true;
+        QTest::addRow("XDG_CONFIG_HOME") << u"/settings"_qs << u"settings/autostart"_qs << true;
+        QTest::addRow("XDG_CONFIG_HOME, the entry under home only")
+            << u"/settings"_qs << u"home/.config/autostart"_qs << false;
+        QTest::addRow("relative XDG_CONFIG_HOME, ignored")
+            << u"settings"_qs << u"home/.config/autostart"_qs << true;
+    }
+
+    void loginItemLooksWhereTheToolWrites()
+    {
+        QFETCH(QString, configHome);
+        QFETCH(QString, entryFolder);
+        QFETCH(bool, on);
+        m_controller.reset();
+        const QString base = m_tool->file(u"login-item"_qs);
+        QVERIFY(QDir().mkpath(base + u'/' + entryFolder));
+        QFile entry(base + u'/' + entryFolder + u"/com.tavolet.Tavolet.desktop"_qs);
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.close();
+
+        CLIRunner::Environment environment = m_tool->runner().environment();
+        environment.insert(u"HOME"_qs, base + u"/home"_qs);
+        if (!configHome.isEmpty())
+            environment.insert(
+                u"XDG_CONFIG_HOME"_qs, configHome.startsWith(u'/') ? base + configHome : configHome);
+        auto defaults = std::make_shared<Defaults>(m_tool->file(QStringLiteral("defaults.conf")));
+        m_controller = std::make_unique<MenuController>(
+            CLIRunner(
+                environment, [] { return std::optional<QString>(); }, 10.0),
+            defaults);
+        m_controller->setClock([this] { return m_now; });
+        m_controller->rebuildMenu();
+        QVERIFY(menuLines().contains(on ? u"로그인 시 자동 실행 [x]"_qs : u"로그인 시 자동 실행 [ ]"_qs));
+
+        m_controller->toggleLoginItem(); // asks the tool for the opposite
+        QTRY_VERIFY(!m_controller->loginItemBusy());
+        QCOMPARE(calls(u"focus app"_qs),
+            QStringList { on ? u"focus app autostart off"_qs : u"focus app autostart on"_qs });
+    }
 };
 
 QTEST_MAIN(TestMenuController)

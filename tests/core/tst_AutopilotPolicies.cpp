@@ -258,27 +258,36 @@ void tst_AutopilotPolicies::autofillOutput()
 void tst_AutopilotPolicies::loginItem_data()
 {
     QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("xdgConfigHome");
     QTest::addColumn<QString>("plist");
     QTest::addColumn<QString>("autostart");
 
-    QTest::addRow("home") << u"/home/mina"_s << u"/home/mina/Library/LaunchAgents/com.tavolet.Tavolet.plist"_s
+    QTest::addRow("home") << u"/home/mina"_s << QString()
+                          << u"/home/mina/Library/LaunchAgents/com.tavolet.Tavolet.plist"_s
                           << u"/home/mina/.config/autostart/com.tavolet.Tavolet.desktop"_s;
-    QTest::addRow("trailing slash") << u"/home/mina/"_s
+    QTest::addRow("trailing slash") << u"/home/mina/"_s << QString()
                                     << u"/home/mina/Library/LaunchAgents/com.tavolet.Tavolet.plist"_s
                                     << u"/home/mina/.config/autostart/com.tavolet.Tavolet.desktop"_s;
-    QTest::addRow("space in home") << u"/home/김 민아"_s
+    QTest::addRow("space in home") << u"/home/김 민아"_s << QString()
                                    << u"/home/김 민아/Library/LaunchAgents/com.tavolet.Tavolet.plist"_s
                                    << u"/home/김 민아/.config/autostart/com.tavolet.Tavolet.desktop"_s;
+    QTest::addRow("XDG_CONFIG_HOME") << u"/home/mina"_s << u"/srv/mina/settings/"_s
+                                     << u"/home/mina/Library/LaunchAgents/com.tavolet.Tavolet.plist"_s
+                                     << u"/srv/mina/settings/autostart/com.tavolet.Tavolet.desktop"_s;
+    QTest::addRow("relative XDG_CONFIG_HOME, ignored")
+        << u"/home/mina"_s << u"settings"_s << u"/home/mina/Library/LaunchAgents/com.tavolet.Tavolet.plist"_s
+        << u"/home/mina/.config/autostart/com.tavolet.Tavolet.desktop"_s;
 }
 
 void tst_AutopilotPolicies::loginItem()
 {
     QFETCH(QString, home);
+    QFETCH(QString, xdgConfigHome);
     QFETCH(QString, plist);
     QFETCH(QString, autostart);
 
     QCOMPARE(LoginItem::plistPath(home), plist);
-    QCOMPARE(LoginItem::autostartPath(home), autostart);
+    QCOMPARE(LoginItem::autostartPath(home, xdgConfigHome), autostart);
     QCOMPARE(LoginItem::arguments(true), (QStringList { u"focus"_s, u"app"_s, u"autostart"_s, u"on"_s }));
     QCOMPARE(LoginItem::arguments(false), (QStringList { u"focus"_s, u"app"_s, u"autostart"_s, u"off"_s }));
 }

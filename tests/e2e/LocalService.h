@@ -53,8 +53,10 @@ public:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"DOVRIK_LOCAL_DB"_qs, m_databasePath);
-        if (!m_home.isEmpty())
+        if (!m_home.isEmpty()) {
             environment.insert(u"HOME"_qs, m_home);
+            environment.remove(u"XDG_CONFIG_HOME"_qs); // the autostart entry goes under HOME
+        }
         return environment;
     }
 

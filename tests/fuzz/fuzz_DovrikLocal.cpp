@@ -51,12 +51,14 @@ void freshStore()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // The autostart command writes under HOME; everything stays in a private folder.
+    // The autostart command writes under XDG_CONFIG_HOME or HOME; everything stays in a private
+    // folder.
     workFolder = new QTemporaryDir;
     seededStore = workFolder->filePath(QStringLiteral("seeded.db"));
     workStore = workFolder->filePath(QStringLiteral("work.db"));
     qputenv("HOME", workFolder->path().toUtf8());
     qputenv("XDG_DATA_HOME", workFolder->path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", workFolder->path().toUtf8());
     qputenv(tavolet::dovrik::StoreFile::variable, seededStore.toUtf8());
     int status = 0;
     QByteArray errors;

@@ -41,6 +41,8 @@ public:
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("DOVRIK_LOCAL_DB"), databasePath());
         m_environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+        m_environment.remove(QStringLiteral("XDG_CONFIG_HOME")); // the home folder holds it all
+        m_environment.remove(QStringLiteral("XDG_DATA_HOME"));
         m_environment.insert(QStringLiteral("DOVRIK_LOCAL_LOGIN_DELAY_MS"), QStringLiteral("50"));
         m_environment.remove(QStringLiteral("DOVRIK_LOCAL_LOGIN"));
         m_environment.remove(QStringLiteral("DOVRIK_LOCAL_TEST_PAUSE_IN_SAVE_MS"));

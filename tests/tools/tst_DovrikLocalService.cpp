@@ -2,9 +2,12 @@
 // lines, the login stand-in, the autostart entry and where the store lives.
 #include "DovrikLocalHarness.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace tavolet;
@@ -57,6 +60,15 @@ bool waitForError(QProcess &process, const QByteArray &needle, QByteArray &seen)
     return false;
 }
 
+// Permission bits of a file or folder in octal ("600"); "missing" when it does not exist.
+QString mode(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return u"missing"_s;
+    return QString::number(info.st_mode & 07777, 8);
+}
+
 } // namespace
 
 class DovrikLocalServiceTest : public QObject
@@ -78,7 +90,11 @@ private Q_SLOTS:
     void loginEndsOnTermination();
     void autostartEntry_data();
     void autostartEntry();
+    void autostartEntryStartsThisSetUp_data();
+    void autostartEntryStartsThisSetUp();
     void storeLivesInTheDataFolder();
+    void storeIsPrivate_data();
+    void storeIsPrivate();
     void readsDoNotWaitForAWriter();
     void newStoreUnderConcurrentStart();
     void absurdNumbersAreRefused();
@@ -371,13 +387,90 @@ void DovrikLocalServiceTest::autostartEntry()
     QVERIFY(lines.contains(u"Type=Application"_s));
     // The entry also names the tool, which a session started at login would not find by itself.
     const QString program = QFileInfo(DovrikLocal::program()).canonicalFilePath();
-    const QString expected = u"Exec=env DOVRIK_CLI="_s + program + u' ' + execLine.mid(5);
+    const QString expected = u"Exec=env DOVRIK_CLI="_s + program + u" DOVRIK_LOCAL_DB="_s
+        + tool.databasePath() + u' ' + execLine.mid(5);
     QVERIFY2(lines.contains(expected), qPrintable(lines.join(u" | ")));
 
     QVERIFY(tool.run(words("focus app autostart off")).ok());
     QVERIFY(!QFile::exists(path));
     QVERIFY(tool.run(words("focus app autostart off")).ok()); // already off
     QCOMPARE(tool.run(words("focus app autostart maybe")).error().status, 400);
+}
+
+// At login the entry must start this Tavolet against this tool and this store: the entry goes to
+// the XDG config folder, and GLib's launcher (as GNOME starts autostart entries) reads back from its
+// Exec line exactly the program and environment written, whatever characters their paths hold.
+void DovrikLocalServiceTest::autostartEntryStartsThisSetUp_data()
+{
+    QTest::addColumn<QString>("configHome"); // XDG_CONFIG_HOME, under the test folder; "" unset
+    QTest::addColumn<QString>("entryFolder"); // where the entry lands, under the test folder
+    QTest::addColumn<QString>("folder"); // holds the program and the store
+
+    const QString config = u"home/.config/autostart"_s;
+    QTest::addRow("default config folder") << QString() << config << u"plain"_s;
+    QTest::addRow("XDG_CONFIG_HOME") << u"/settings"_s << u"settings/autostart"_s << u"plain"_s;
+    QTest::addRow("relative XDG_CONFIG_HOME, ignored") << u"settings"_s << config << u"plain"_s;
+    QTest::addRow("space") << QString() << config << u"my files"_s;
+    QTest::addRow("quotes, dollar, backtick") << QString() << config << u"it's \"$HOME\" `x`"_s;
+    QTest::addRow("backslash, percent") << QString() << config << u"a\\b 100% %f"_s;
+    QTest::addRow("shell characters") << QString() << config << u"~x;#(y)*?|&<>"_s;
+    QTest::addRow("line break, tab") << QString() << config << u"a\nb\tc"_s;
+}
+
+void DovrikLocalServiceTest::autostartEntryStartsThisSetUp()
+{
+    QFETCH(QString, configHome);
+    QFETCH(QString, entryFolder);
+    QFETCH(QString, folder);
+    DovrikLocal tool;
+    const QString base = QFileInfo(tool.home()).path();
+    if (configHome.isEmpty())
+        tool.environment().remove(u"XDG_CONFIG_HOME"_s);
+    else
+        tool.environment().insert(
+            u"XDG_CONFIG_HOME"_s, configHome.startsWith(u'/') ? base + configHome : configHome);
+    // A stand-in Tavolet that writes down how it was started.
+    const QString place = base + u'/' + folder;
+    QVERIFY(QDir().mkpath(place));
+    const QString program = place + u"/Tavolet"_s;
+    QFile script(program);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\0%s\\0%s\\0%s' \"$0\" \"$DOVRIK_CLI\" \"$DOVRIK_LOCAL_DB\" \"$#\" "
+                 ">\"$RECORD_TO.part\" && mv \"$RECORD_TO.part\" \"$RECORD_TO\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    tool.environment().insert(u"TAVOLET_EXECUTABLE"_s, program);
+    const QString store = place + u"/dovrik.db"_s;
+    tool.environment().insert(u"DOVRIK_LOCAL_DB"_s, store);
+
+    const ToolRun run = tool.run(words("focus app autostart on"));
+    QVERIFY2(run.ok(), run.err.constData());
+    const QString entry = base + u'/' + entryFolder + u"/com.tavolet.Tavolet.desktop"_s;
+    QCOMPARE(run.json().value(u"data"_s).toObject().value(u"path"_s).toString(), entry);
+    QVERIFY(QFile::exists(entry));
+
+    // The login session knows neither the tool nor the store.
+    QProcess launcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"DOVRIK_CLI"_s);
+    environment.remove(u"DOVRIK_LOCAL_DB"_s);
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + base + u"/no-bus"_s);
+    const QString record = base + u"/started"_s;
+    environment.insert(u"RECORD_TO"_s, record);
+    launcher.setProcessEnvironment(environment);
+    launcher.start(
+        u"/usr/bin/python3"_s, { QStringLiteral(TAVOLET_TEST_SUPPORT_DIR "/launch-desktop-entry"), entry });
+    QVERIFY(launcher.waitForFinished(20000));
+    QVERIFY2(launcher.exitCode() == 0, launcher.readAllStandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+    QFile started(record);
+    QVERIFY(started.open(QIODevice::ReadOnly));
+    const QList<QByteArray> seen = started.readAll().split('\0');
+    const QStringList expected { program, QFileInfo(DovrikLocal::program()).canonicalFilePath(), store,
+        u"0"_s };
+    QCOMPARE(QStringList({ QString::fromUtf8(seen.value(0)), QString::fromUtf8(seen.value(1)),
+                 QString::fromUtf8(seen.value(2)), QString::fromUtf8(seen.value(3)) }),
+        expected);
 }
 
 void DovrikLocalServiceTest::storeLivesInTheDataFolder()
@@ -388,6 +481,62 @@ void DovrikLocalServiceTest::storeLivesInTheDataFolder()
     tool.environment().insert(u"XDG_DATA_HOME"_s, data.path());
     tool.seed();
     QVERIFY(QFile::exists(data.filePath(u"dovrik-local/dovrik.db"_s)));
+    QCOMPARE(tool.mine().scrums.size(), 2);
+}
+
+// Memos and tasks are readable by the user alone, under the usual umask too: a new store and its
+// folders are made private, and an older store made open to all is closed when next opened,
+// keeping its data; a folder the user named is left as it is.
+void DovrikLocalServiceTest::storeIsPrivate_data()
+{
+    QTest::addColumn<bool>("named"); // DOVRIK_LOCAL_DB names the store, else the data folder holds it
+    QTest::addColumn<QString>("command");
+    QTest::addRow("own folder, status read") << false << u"focus status"_s;
+    QTest::addRow("own folder, other command") << false << u"scrums items candidates"_s;
+    QTest::addRow("named store, status read") << true << u"focus status"_s;
+    QTest::addRow("named store, other command") << true << u"scrums items candidates"_s;
+}
+
+void DovrikLocalServiceTest::storeIsPrivate()
+{
+    QFETCH(bool, named);
+    QFETCH(QString, command);
+    const mode_t umask = ::umask(022);
+    const auto restoreUmask = qScopeGuard([umask] { ::umask(umask); });
+    DovrikLocal tool;
+    QTemporaryDir dir;
+    QString folder;
+    if (named) {
+        folder = dir.filePath(u"chosen/store"_s);
+        tool.environment().insert(u"DOVRIK_LOCAL_DB"_s, folder + u"/dovrik.db"_s);
+    } else {
+        folder = dir.filePath(u"data/dovrik-local"_s);
+        tool.environment().remove(u"DOVRIK_LOCAL_DB"_s);
+        tool.environment().insert(u"XDG_DATA_HOME"_s, dir.filePath(u"data"_s));
+    }
+    const QString store = folder + u"/dovrik.db"_s;
+    tool.seed();
+    QCOMPARE(mode(QFileInfo(folder).path()), u"700"_s); // made with the folder, as the data folder
+    QCOMPARE(mode(folder), u"700"_s);
+    QCOMPARE(mode(store), u"600"_s);
+
+    // A store from before: open to all, its write-ahead log and index kept by another reader.
+    sqlite3 *reader = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(store).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    const auto closeReader = qScopeGuard([reader] { sqlite3_close(reader); });
+    QCOMPARE(
+        sqlite3_exec(reader, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    for (const QString &suffix : { u""_s, u"-wal"_s, u"-shm"_s })
+        QVERIFY2(::chmod(QFile::encodeName(store + suffix).constData(), 0644) == 0, qPrintable(suffix));
+
+    const ToolRun run = tool.call(words(command.toUtf8().constData()),
+        command.startsWith(u"scrums"_s) ? QJsonObject { { u"scrumId"_s, u"1"_s } } : QJsonObject {});
+    QVERIFY2(run.ok(), run.err.constData());
+    for (const QString &suffix : { u""_s, u"-wal"_s, u"-shm"_s })
+        QCOMPARE(mode(store + suffix), u"600"_s);
+    QCOMPARE(mode(folder), named ? u"755"_s : u"700"_s);
     QCOMPARE(tool.mine().scrums.size(), 2);
 }
 

@@ -3,6 +3,7 @@
 #include "Answer.h"
 #include "Invocation.h"
 #include "ServiceError.h"
+#include "StoreFile.h"
 #include "common/ApplicationIdentifier.h"
 #include "focus/LoginItem.h"
 
@@ -44,11 +45,17 @@ QString executable()
     return QDir::cleanPath(folder + u"/../../src/app/Tavolet"_s);
 }
 
+// The store this run uses, whole: a relative name would mean another file at login.
+QString store()
+{
+    return QFileInfo(QString::fromLocal8Bit(StoreFile::path())).absoluteFilePath();
+}
+
 } // namespace
 
 QString entryPath()
 {
-    return LoginItem::autostartPath(QDir::homePath());
+    return LoginItem::autostartPath(QDir::homePath(), qEnvironmentVariable("XDG_CONFIG_HOME"));
 }
 
 QString execArgument(const QString &argument)
@@ -84,15 +91,19 @@ QString execArgument(const QString &argument)
     return escaped;
 }
 
-QByteArray entry(const QString &executable, const QString &tool)
+QByteArray entry(const QString &executable, const QString &tool, const QString &store)
 {
     // Started at login, Tavolet finds no tool unless told: this one is not on the search path.
+    // Nor would the tool find this store if it was named in the environment of this run only, or
+    // found through a data folder the login session sets differently.
     return (u"[Desktop Entry]\n"
             u"Type=Application\n"
             u"Name=Tavolet\n"
             u"Comment=집중 세션 도우미\n"
             u"Exec=env "_s
-        + execArgument(u"DOVRIK_CLI="_s + tool) + u' ' + execArgument(executable)
+        + execArgument(u"DOVRIK_CLI="_s + tool) + u' '
+        + execArgument(QString::fromLatin1(StoreFile::variable) + u'=' + store) + u' '
+        + execArgument(executable)
         + u"\n"
           u"Terminal=false\n"
           u"X-GNOME-Autostart-enabled=true\n"_s)
@@ -111,7 +122,8 @@ QByteArray run(const Invocation &invocation)
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             throw ServiceError::internal(u"자동 실행 폴더를 만들 수 없어요."_s);
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(entry(program, tool())) < 0 || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(entry(program, tool(), store())) < 0
+            || !file.commit())
             throw ServiceError::internal(u"자동 실행 항목을 쓰지 못했어요: "_s + file.errorString());
     } else if (QFileInfo::exists(path) && !QFile::remove(path)) {
         throw ServiceError::internal(u"자동 실행 항목을 지우지 못했어요."_s);

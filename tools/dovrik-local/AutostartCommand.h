@@ -17,15 +17,16 @@ inline constexpr char executableVariable[] = "TAVOLET_EXECUTABLE";
 
 QByteArray run(const Invocation &invocation);
 
-/// $HOME/.config/autostart/<application identifier>.desktop
+/// $XDG_CONFIG_HOME/autostart/<application identifier>.desktop, by default under $HOME/.config.
 QString entryPath();
 
 /// One argument as a desktop file's Exec key wants it, so the launcher starts exactly this program:
 /// double-quoted when it holds a reserved character, with the string-value escapes applied on top.
 QString execArgument(const QString &argument);
 
-/// The whole entry file: starts the executable with DOVRIK_CLI naming `tool`.
-QByteArray entry(const QString &executable, const QString &tool);
+/// The whole entry file: starts the executable with DOVRIK_CLI naming `tool` and DOVRIK_LOCAL_DB
+/// naming `store`.
+QByteArray entry(const QString &executable, const QString &tool, const QString &store);
 
 } // namespace AutostartCommand
 } // namespace tavolet::dovrik

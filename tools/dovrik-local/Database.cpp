@@ -5,9 +5,11 @@
 #include "StoreFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <chrono>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace tavolet::dovrik {
@@ -21,11 +23,19 @@ Database::Database(const QString &path)
         throw ServiceError::internal(
             QStringLiteral("DOVRIK_LOCAL_DB에는 파일 경로가 필요해요. 저장소를 둘 수 없는 곳이에요: ")
             + path);
+    // Memos and tasks are nobody else's business, whatever the umask: what this creates (folders,
+    // the file; SQLite gives its -wal and -shm the file's mode) is the user's alone, and an older
+    // store made open to all is closed.
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    const mode_t umask = ::umask(S_IRWXG | S_IRWXO);
+    const bool made = QDir().mkpath(folder);
+    StoreFile::tighten(QFile::encodeName(path).toStdString());
+    const int code = made ? sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+                          : SQLITE_CANTOPEN;
+    ::umask(umask);
+    if (!made)
         throw ServiceError::internal(QStringLiteral("폴더를 만들 수 없어요 ") + folder);
-    const int code = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         const QString detail
             = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));

@@ -33,8 +33,11 @@ MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDe
     , m_hudDefaults(std::move(hudDefaults))
     , m_clock([] { return std::chrono::system_clock::now(); })
     , m_askMemo([] { return MemoPrompt::ask(); })
-    , m_home(QDir::homePath())
+    , m_home(m_runner.environment().value(QStringLiteral("HOME")))
+    , m_configHome(m_runner.environment().value(QStringLiteral("XDG_CONFIG_HOME")))
 {
+    if (m_home.isEmpty())
+        m_home = QDir::homePath();
     m_lastTick = now();
     m_overlay = new OverlayController(this);
     m_notifications = new DesktopNotifications(QDBusConnection::sessionBus(), this);
@@ -397,7 +400,7 @@ QCoro::Task<> MenuController::runLogin(int attempt)
 
 QString MenuController::autostartEntryPath() const
 {
-    return LoginItem::autostartPath(m_home);
+    return LoginItem::autostartPath(m_home, m_configHome);
 }
 
 bool MenuController::isSuppressedToday() const

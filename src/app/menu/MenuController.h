@@ -64,8 +64,14 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     /// Replaces the modal memo prompt (tests).
     void setMemoAsker(MemoAsker asker) { m_askMemo = std::move(asker); }
-    /// The folder whose autostart entry tells whether Tavolet launches at login.
-    void setHomePath(const QString &home) { m_home = home; }
+    /// A home folder of the test's own, whose .config holds the autostart entry that tells whether
+    /// Tavolet launches at login (whatever XDG_CONFIG_HOME says). Otherwise the entry is looked for
+    /// where the tool writes it: by HOME and XDG_CONFIG_HOME of the environment it runs in.
+    void setHomePath(const QString &home)
+    {
+        m_home = home;
+        m_configHome.clear();
+    }
 
     /// First read, the timers and the wake observer.
     void start();
@@ -137,6 +143,7 @@ private:
     Clock m_clock;
     MemoAsker m_askMemo;
     QString m_home;
+    QString m_configHome;
     OverlayController *m_overlay = nullptr;
     DesktopNotifications *m_notifications = nullptr;
     BreakPanelController *m_breakPanel = nullptr;

@@ -24,8 +24,12 @@ DesktopColorScheme::DesktopColorScheme(QDBusConnection bus, QObject *parent)
 {
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-        SLOT(settingChanged(QString, QString, QDBusVariant)));
+    // QtDBus matches the slot's argument types by name, and Qt 6.4 knows QDBusVariant by name only
+    // once it is registered: without that the connect fails and a live switch goes unnoticed.
+    qRegisterMetaType<QDBusVariant>();
+    if (!m_bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+            SLOT(settingChanged(QString, QString, QDBusVariant))))
+        qWarning("Tavolet: the desktop's light and dark switches cannot be followed (no SettingChanged)");
     QDBusMessage read = QDBusMessage::createMethodCall(
         portalService, portalPath, settingsInterface, QStringLiteral("Read"));
     read << appearanceNamespace << colorSchemeKey;

@@ -2,7 +2,7 @@
 
 #include "common/ApplicationIdentifier.h"
 
-#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -10,6 +10,8 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavolet {
 
@@ -19,6 +21,15 @@ constexpr int connectMilliseconds = 1000;
 constexpr int answerMilliseconds = 3000;
 constexpr int lockMilliseconds = 5000;
 const QByteArray acknowledgement = "ok\n";
+
+// Only a folder that no other user can write to (or has planted) may hold the socket: a real
+// folder, not a link, owned by us and closed to everyone else.
+bool isPrivateFolder(const QString &folder)
+{
+    struct stat info = {};
+    return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &info) == 0
+        && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700;
+}
 
 } // namespace
 
@@ -34,15 +45,20 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::socketPath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
+    // Qt falls back from XDG_RUNTIME_DIR to a folder of ours in the temporary folder, and answers
+    // nothing when that one is unusable too (taken by another user, say). Never the shared
+    // temporary folder itself.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!isPrivateFolder(folder))
+        return {};
     return folder + u'/' + ApplicationIdentifier + QStringLiteral(".socket");
 }
 
 bool SingleInstance::claim(const QStringList &arguments)
 {
     const QString path = socketPath();
+    if (path.isEmpty())
+        return true;
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.tryLock(lockMilliseconds); // without the lock, go on: the socket still decides
 

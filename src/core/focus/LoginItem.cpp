@@ -10,10 +10,14 @@ QString plistPath(const QString &home)
         QStringLiteral("Library/LaunchAgents/") + ApplicationIdentifier + QStringLiteral(".plist"));
 }
 
-QString autostartPath(const QString &home)
+QString autostartPath(const QString &home, const QString &xdgConfigHome)
 {
-    return QDir(home).filePath(
-        QStringLiteral(".config/autostart/") + ApplicationIdentifier + QStringLiteral(".desktop"));
+    // A relative XDG_CONFIG_HOME is invalid and is to be ignored.
+    const QString config = QDir::isAbsolutePath(xdgConfigHome)
+        ? xdgConfigHome
+        : QDir(home).filePath(QStringLiteral(".config"));
+    return QDir(config).filePath(
+        QStringLiteral("autostart/") + ApplicationIdentifier + QStringLiteral(".desktop"));
 }
 
 QStringList arguments(bool enable)

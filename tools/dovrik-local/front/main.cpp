@@ -45,6 +45,7 @@ std::optional<std::string> readStatus()
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
+    StoreFile::tighten(path); // a store made before it was kept private
     sqlite3 *handle = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(handle, sqlite3_close);
