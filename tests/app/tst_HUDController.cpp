@@ -267,7 +267,8 @@ private Q_SLOTS:
         m_hud->update(working());
         QVERIFY(m_hud->ringView()->pillShown());
         const QSize panel = m_hud->ringPanel()->size();
-        m_hud->ringPanel()->move(right.right() + 1 - panel.width() + 30, right.bottom() + 1 - panel.height() + 25);
+        m_hud->ringPanel()->move(
+            right.right() + 1 - panel.width() + 30, right.bottom() + 1 - panel.height() + 25);
         QVERIFY(!QGuiApplication::screenAt(m_hud->ringPanel()->geometry().center()));
 
         m_hud->showPopover();

@@ -107,7 +107,8 @@ QColor over(const QColor &top, const QColor &ground)
 {
     const double a = top.alphaF();
     return QColor::fromRgbF(float(top.redF() * a + ground.redF() * (1 - a)),
-        float(top.greenF() * a + ground.greenF() * (1 - a)), float(top.blueF() * a + ground.blueF() * (1 - a)));
+        float(top.greenF() * a + ground.greenF() * (1 - a)),
+        float(top.blueF() * a + ground.blueF() * (1 - a)));
 }
 
 /// Fusion with the order of a dialog's buttons that a desktop asks for.
@@ -434,7 +435,8 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         // Measured as in a screenshot: the strokes as drawn, in the Hangul font installed with the
         // application. Thin 12-pixel strokes never reach the full ink colour.
-        const int font = QFontDatabase::addApplicationFont(u"/usr/share/fonts/truetype/nanum/NanumGothic.ttf"_qs);
+        const int font
+            = QFontDatabase::addApplicationFont(u"/usr/share/fonts/truetype/nanum/NanumGothic.ttf"_qs);
         if (font < 0)
             QSKIP("fonts-nanum is not installed (scripts/bootstrap installs it)");
         const QFont appFont = QApplication::font();

@@ -182,8 +182,8 @@ void tst_HUDPlacement::screenFor_data()
     QTest::addRow("on no screen, left of the first") << CGRect(-500, 100, 20, 20) << two << OptionalIndex(0);
     QTest::addRow("on no screen, nearer the second's corner")
         << CGRect(1290, -300, 20, 20) << two << OptionalIndex(1);
-    QTest::addRow("mirrored screens: the first") << CGRect(10, 10, 20, 20)
-                                                 << Screens { leftMonitor, leftMonitor } << OptionalIndex(0);
+    QTest::addRow("mirrored screens: the first")
+        << CGRect(10, 10, 20, 20) << Screens { leftMonitor, leftMonitor } << OptionalIndex(0);
     QTest::addRow("no screens") << CGRect(10, 10, 20, 20) << Screens {} << OptionalIndex();
 }
 
@@ -205,18 +205,19 @@ void tst_HUDPlacement::keptOnScreens_data()
     QTest::addRow("on one screen") << CGRect(100, 100, 20, 20) << two << same(CGRect(100, 100, 20, 20));
     QTest::addRow("straddling two side by side")
         << CGRect(1270, 100, 88, 42) << two << same(CGRect(1270, 100, 88, 42));
-    QTest::addRow("touching the outer edges") << CGRect(2540, 0, 20, 20) << two << same(CGRect(2540, 0, 20, 20));
+    QTest::addRow("touching the outer edges")
+        << CGRect(2540, 0, 20, 20) << two << same(CGRect(2540, 0, 20, 20));
     QTest::addRow("past the right edge") << CGRect(2550, 100, 20, 20) << two << CGRect(2540, 100, 20, 20);
     QTest::addRow("into the bottom-right corner")
         << CGRect(2530, -10, 88, 42) << two << CGRect(2472, 0, 88, 42);
     QTest::addRow("past the top") << CGRect(100, 790, 20, 20) << two << CGRect(100, 780, 20, 20);
     QTest::addRow("past the left edge") << CGRect(-5, 100, 20, 20) << two << CGRect(0, 100, 20, 20);
-    QTest::addRow("across the step below the shorter monitor")
-        << CGRect(1270, 150, 20, 20) << Screens { leftMonitor, shortRightMonitor } << CGRect(1260, 150, 20, 20);
-    QTest::addRow("across the step, mostly on the shorter monitor")
-        << CGRect(1275, 190, 20, 20) << Screens { leftMonitor, shortRightMonitor }
-        << CGRect(1280, 200, 20, 20);
-    QTest::addRow("on no screen: into the nearest") << CGRect(3000, 100, 20, 20) << two << CGRect(2540, 100, 20, 20);
+    QTest::addRow("across the step below the shorter monitor") << CGRect(1270, 150, 20,
+        20) << Screens { leftMonitor, shortRightMonitor } << CGRect(1260, 150, 20, 20);
+    QTest::addRow("across the step, mostly on the shorter monitor") << CGRect(1275, 190, 20,
+        20) << Screens { leftMonitor, shortRightMonitor } << CGRect(1280, 200, 20, 20);
+    QTest::addRow("on no screen: into the nearest")
+        << CGRect(3000, 100, 20, 20) << two << CGRect(2540, 100, 20, 20);
     QTest::addRow("larger than the screen: its top-left on it")
         << CGRect(100, 100, 2000, 1000) << Screens { leftMonitor } << CGRect(0, -200, 2000, 1000);
     QTest::addRow("no screens") << CGRect(-50, -50, 20, 20) << Screens {} << same(CGRect(-50, -50, 20, 20));
