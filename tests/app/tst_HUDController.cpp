@@ -1,16 +1,20 @@
 // The HUD controller offscreen: ring placement and moves, the popover, the two-press confirmation,
 // the error line and the memo prompt. Platform services are inert here; the clock is injected.
 #include "../core/HUDStatusFixture.h"
+#include "OffscreenScreens.h"
 #include "hud/HUDActionButton.h"
 #include "hud/HUDController.h"
 #include "hud/HUDLabel.h"
 #include "hud/HUDMemoView.h"
 #include "hud/HUDPlacement.h"
 #include "hud/HUDView.h"
+#include "hud/PopoverContainer.h"
 #include "hud/RingLayout.h"
 #include "hud/RingPanelView.h"
 #include "hud/RingView.h"
+#include "panels/BreakPanelModel.h"
 #include "platform/Defaults.h"
+#include "platform/GlobalClickMonitor.h"
 #include "platform/HUDPanel.h"
 #include "platform/ReduceMotion.h"
 
@@ -114,6 +118,34 @@ private Q_SLOTS:
         QCOMPARE(ringTopLeft(), (CGPoint { 300, 400 }));
     }
 
+    void hiddenRingFollowsTheSwitchOnceATrayHostAppears_data()
+    {
+        QTest::addColumn<bool>("switchedOn");
+        QTest::addRow("switched off: goes away") << false;
+        QTest::addRow("switched on: stays") << true;
+    }
+
+    // No tray host at start-up (the panel comes up after us): the ring is the only way in and
+    // shows whatever the switch says. The host appearing hands the ring back to the switch.
+    void hiddenRingFollowsTheSwitchOnceATrayHostAppears()
+    {
+        QFETCH(bool, switchedOn);
+        m_hud->setShown(switchedOn);
+        m_hud->setAlwaysShown(true);
+        m_hud->update(working());
+        QVERIFY(m_hud->ringPanel()->isVisible());
+        m_hud->showPopover();
+        QVERIFY(m_hud->popover()->isVisible());
+
+        m_hud->setAlwaysShown(false);
+        QCOMPARE(m_hud->isShown(), switchedOn);
+        QCOMPARE(m_hud->ringPanel()->isVisible(), switchedOn);
+        QCOMPARE(m_hud->isPopoverOpen(), switchedOn);
+        QCOMPARE(m_hud->popover()->isVisible(), switchedOn); // closed at once, no fade
+        m_hud->update(working(1));
+        QCOMPARE(m_hud->ringPanel()->isVisible(), switchedOn);
+    }
+
     void twoPointsClickThreePointsDrag()
     {
         m_defaults->setValue(HUDController::originKey, QVariantList { 300.0, 400.0 });
@@ -169,6 +201,105 @@ private Q_SLOTS:
         m_hud->view()->buttonClicked(4);
         QCOMPARE(m_sent, QList<MenuCommand> { MenuCommand::finish(u"done"_qs) });
         QVERIFY(!m_hud->isPopoverOpen());
+    }
+
+    // A double click on "화장실": the first click starts the break and closes the popover; the
+    // read that follows rebuilds the row ("휴식 종료" where "화장실" was) while the popover still
+    // fades out under the pointer, and the second click lands there.
+    void aClosingPopoverTakesNoPress()
+    {
+        m_hud->update(working());
+        m_hud->showPopover();
+        QCOMPARE(buttonTitle(*m_hud, 0), u"화장실"_qs);
+        m_hud->view()->buttonClicked(0);
+        QCOMPARE(m_sent, QList<MenuCommand> { MenuCommand::breakStart(u"restroom"_qs) });
+        // The event loop has not run since: the fade has only begun.
+        QVERIFY(m_hud->isPopoverClosing());
+
+        HUDController::Input breakRead = working(1);
+        breakRead.status = status(true, onBreak(session(60, 12 * 60, { u"고객 전화"_qs }), u"restroom"_qs));
+        m_hud->update(breakRead);
+        QCOMPARE(buttonTitle(*m_hud, 0), BreakPanelModel::returnTitle);
+        QVERIFY(m_hud->isPopoverClosing());
+        QVERIFY(m_hud->popoverContainer()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        m_hud->view()->buttonClicked(0);
+        QCOMPARE(m_sent.size(), 1);
+
+        m_hud->showPopover(); // reopened, it takes presses again
+        QVERIFY(!m_hud->popoverContainer()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        m_hud->view()->buttonClicked(0);
+        QCOMPARE(m_sent.last(), MenuCommand::breakEnd());
+    }
+
+    void wheelTurnsAreNoOutsideClicks_data()
+    {
+        QTest::addColumn<uint>("button");
+        QTest::addColumn<bool>("click");
+        QTest::addRow("left") << 1u << true;
+        QTest::addRow("middle") << 2u << true;
+        QTest::addRow("right") << 3u << true;
+        QTest::addRow("wheel up") << 4u << false;
+        QTest::addRow("wheel down") << 5u << false;
+        QTest::addRow("wheel left") << 6u << false;
+        QTest::addRow("wheel right") << 7u << false;
+        QTest::addRow("back") << 8u << true;
+        QTest::addRow("forward") << 9u << true;
+        QTest::addRow("no button") << 0u << false;
+    }
+
+    void wheelTurnsAreNoOutsideClicks()
+    {
+        QFETCH(uint, button);
+        QTEST(GlobalClickMonitor::isClick(button), "click");
+    }
+
+    // The right monitor's bottom-right corner: the ring's panel hangs partly below and right of
+    // it, so its centre lies on no screen at all.
+    void popoverOpensOnTheScreenTheRingOverlapsMost()
+    {
+        OffscreenScreens screens;
+        if (!screens.available())
+            QSKIP("the offscreen platform cannot change its screens here");
+        const QRect left = QGuiApplication::primaryScreen()->geometry();
+        const QRect right(left.right() + 1, left.top(), 1024, 768);
+        screens.set(right);
+        QTRY_COMPARE(QGuiApplication::screens().size(), 2);
+        m_hud->update(working());
+        QVERIFY(m_hud->ringView()->pillShown());
+        const QSize panel = m_hud->ringPanel()->size();
+        m_hud->ringPanel()->move(
+            right.right() + 1 - panel.width() + 30, right.bottom() + 1 - panel.height() + 25);
+        QVERIFY(!QGuiApplication::screenAt(m_hud->ringPanel()->geometry().center()));
+
+        m_hud->showPopover();
+        QVERIFY(right.contains(m_hud->popover()->geometry()));
+        QCOMPARE(m_hud->popoverSide(), PopoverPlacement::Side::left);
+    }
+
+    void aDragKeepsTheRingOnTheScreens()
+    {
+        OffscreenScreens screens;
+        if (!screens.available())
+            QSKIP("the offscreen platform cannot change its screens here");
+        const QRect left = QGuiApplication::primaryScreen()->geometry();
+        const QRect right(left.right() + 1, left.top(), 1024, 768);
+        screens.set(right);
+        QTRY_COMPARE(QGuiApplication::screens().size(), 2);
+        m_hud->update(idle()); // the bare ring
+        m_hud->ringPanel()->move(right.right() - 60, right.bottom() - 60);
+
+        // Dragged 40 points past the right monitor's bottom-right corner.
+        RingPanelView *view = m_hud->ringView();
+        const QPoint centre = view->ringView()->geometry().center();
+        m_leftDown = true;
+        QTest::mousePress(view, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(view, centre + QPoint(100, 100));
+        m_leftDown = false;
+        QTest::mouseRelease(view, Qt::LeftButton, {}, view->mapFromGlobal(QCursor::pos()));
+
+        const QRect ring = m_hud->ringPanel()->geometry();
+        QCOMPARE(ring.bottomRight(), right.bottomRight()); // in the corner, wholly on the screen
+        QCOMPARE(HUDPlacement::decode(m_defaults->value(HUDController::originKey)), ringTopLeft());
     }
 
     void closingDisarms()

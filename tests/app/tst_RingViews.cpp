@@ -9,14 +9,24 @@
 #include "hud/RingPanelView.h"
 #include "hud/RingPillView.h"
 #include "hud/RingView.h"
+#include "platform/Appearance.h"
+#include "platform/MemoPrompt.h"
 #include "platform/ScreenCoordinates.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <numbers>
@@ -76,6 +86,66 @@ HUDContent content(int lines, int buttons, std::optional<QString> error = std::n
         c.buttons << HUDButton(QStringLiteral("b%1").arg(i), MenuCommand::refresh());
     c.errorLine = std::move(error);
     return c;
+}
+
+double luminance(const QColor &colour)
+{
+    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+        + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/// `top`, with its alpha, over the opaque `ground`.
+QColor over(const QColor &top, const QColor &ground)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + ground.redF() * (1 - a)),
+        float(top.greenF() * a + ground.greenF() * (1 - a)),
+        float(top.blueF() * a + ground.blueF() * (1 - a)));
+}
+
+/// Fusion with the order of a dialog's buttons that a desktop asks for.
+class DialogButtonsStyle final : public QProxyStyle
+{
+public:
+    explicit DialogButtonsStyle(int layout)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+        , m_layout(layout)
+    { }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+        QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_DialogButtonLayout)
+            return m_layout;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+private:
+    int m_layout;
+};
+
+/// Whether "휴식 시작" stands left of "취소" in a memo prompt; nothing when either is missing.
+std::optional<bool> submitBeforeCancel(const QWidget &prompt)
+{
+    const QPushButton *submit = nullptr;
+    const QPushButton *cancel = nullptr;
+    for (const QPushButton *button : prompt.findChildren<QPushButton *>()) {
+        if (button->text() == u"휴식 시작"_qs)
+            submit = button;
+        else if (button->text() == u"취소"_qs)
+            cancel = button;
+    }
+    if (!submit || !cancel)
+        return std::nullopt;
+    return submit->mapTo(&prompt, QPoint()).x() < cancel->mapTo(&prompt, QPoint()).x();
 }
 
 } // namespace
@@ -307,6 +377,97 @@ private Q_SLOTS:
         QCOMPARE(submitted, QStringList { QString() }); // an empty memo is fine
         memo.cancel();
         QCOMPARE(cancelled, 1);
+    }
+
+    void memoPromptsOrderTheirButtonsAsTheDesktopDoes_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("submitFirst");
+        QTest::addRow("KDE") << int(QDialogButtonBox::KdeLayout) << true;
+        QTest::addRow("Windows") << int(QDialogButtonBox::WinLayout) << true;
+        QTest::addRow("GNOME") << int(QDialogButtonBox::GnomeLayout) << false;
+        QTest::addRow("macOS") << int(QDialogButtonBox::MacLayout) << false;
+    }
+
+    // The popover's prompt and the menu's agree, in the order of the desktop they run on.
+    void memoPromptsOrderTheirButtonsAsTheDesktopDoes()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, submitFirst);
+        const QString style = QApplication::style()->name();
+        QApplication::setStyle(new DialogButtonsStyle(layout));
+        const auto restore = qScopeGuard([&] { QApplication::setStyle(style); });
+
+        HUDMemoView popovers([](const QString &) {}, [] {});
+        popovers.resize(320, 150);
+        popovers.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&popovers));
+        QCOMPARE(submitBeforeCancel(popovers), std::optional<bool>(submitFirst));
+
+        std::optional<bool> menus;
+        QTimer script;
+        connect(&script, &QTimer::timeout, this, [&] {
+            QDialog *dialog = nullptr;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->isVisible() && qobject_cast<QDialog *>(window))
+                    dialog = qobject_cast<QDialog *>(window);
+            if (!dialog)
+                return;
+            menus = submitBeforeCancel(*dialog);
+            dialog->reject();
+        });
+        script.start(10);
+        QCOMPARE(MemoPrompt::ask(), std::optional<QString>());
+        QCOMPARE(menus, std::optional<bool>(submitFirst));
+    }
+
+    void detailLineIsReadableOnLightAndDarkDesktops_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addRow("light") << false;
+        QTest::addRow("dark") << true;
+    }
+
+    // The popover is translucent: on a light desktop a light window shows through it, on a dark
+    // one a dark window. Its 12-pixel detail lines need 4.5 : 1 on either.
+    void detailLineIsReadableOnLightAndDarkDesktops()
+    {
+        QFETCH(bool, dark);
+        // Measured as in a screenshot: the strokes as drawn, in the Hangul font installed with the
+        // application. Thin 12-pixel strokes never reach the full ink colour.
+        const int font
+            = QFontDatabase::addApplicationFont(u"/usr/share/fonts/truetype/nanum/NanumGothic.ttf"_qs);
+        if (font < 0)
+            QSKIP("fonts-nanum is not installed (scripts/bootstrap installs it)");
+        const QFont appFont = QApplication::font();
+        QApplication::setFont(QFont(QFontDatabase::applicationFontFamilies(font).constFirst()));
+        Appearance::apply(dark);
+        const auto restore = qScopeGuard([&] {
+            Appearance::apply(false);
+            QApplication::setFont(appFont);
+        });
+        HUDView view;
+        HUDContent shown = content(2, 2);
+        shown.lines[1] = u"47분 남음 · 78%"_qs;
+        view.apply(shown);
+        view.resize(view.width(), view.fittingHeight());
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(dark ? Qt::black : Qt::white);
+        view.render(&image, {}, {}, QWidget::DrawChildren);
+
+        const HUDLabel *detail = view.detailLabels().value(0);
+        QVERIFY(detail);
+        QCOMPARE(detail->font().pixelSize(), 12);
+        const QRect line = detail->geometry();
+        // Right of the short text: the popover's own ground, with the desktop showing through.
+        const QColor ground = image.pixelColor(line.right() - 2, line.center().y());
+        const double nominal = contrast(over(detail->palette().color(QPalette::WindowText), ground), ground);
+        double drawn = 0;
+        for (int y = line.top(); y <= line.bottom(); ++y)
+            for (int x = line.left(); x <= line.right(); ++x)
+                drawn = std::max(drawn, contrast(image.pixelColor(x, y), ground));
+        QVERIFY2(nominal >= 4.5, qPrintable(QStringLiteral("%1 : 1").arg(nominal, 0, 'f', 2)));
+        QVERIFY2(drawn >= 4.5, qPrintable(QStringLiteral("%1 : 1 as drawn").arg(drawn, 0, 'f', 2)));
     }
 
     void ringIsAButtonForScreenReaders()

@@ -11,8 +11,10 @@ using namespace Qt::StringLiterals;
 using namespace tavolet;
 
 using OptionalPoint = std::optional<CGPoint>;
+using OptionalIndex = std::optional<qsizetype>;
 using Screens = QList<CGRect>;
 Q_DECLARE_METATYPE(OptionalPoint)
+Q_DECLARE_METATYPE(OptionalIndex)
 Q_DECLARE_METATYPE(tavolet::PopoverPlacement::Side)
 Q_DECLARE_METATYPE(tavolet::HUDMoveTracker)
 
@@ -27,6 +29,10 @@ private Q_SLOTS:
     void restoredSmallPanel();
     void decode_data();
     void decode();
+    void screenFor_data();
+    void screenFor();
+    void keptOnScreens_data();
+    void keptOnScreens();
     void popoverAnchor();
     void popoverPlace_data();
     void popoverPlace();
@@ -37,6 +43,10 @@ private Q_SLOTS:
 namespace {
 
 const CGRect laptop(0, 0, 1440, 875);
+// Two monitors side by side, and the right one replaced by a shorter one that starts higher up.
+const CGRect leftMonitor(0, 0, 1280, 800);
+const CGRect rightMonitor(1280, 0, 1280, 800);
+const CGRect shortRightMonitor(1280, 200, 1280, 600);
 // Where the ring goes on `laptop` without a usable saved place.
 const CGPoint laptopDefault { 1440 - 12 - 88 + 34, 875 - 12 };
 
@@ -149,6 +159,75 @@ void tst_HUDPlacement::decode()
 {
     QFETCH(QVariant, stored);
     QTEST(HUDPlacement::decode(stored), "point");
+}
+
+void tst_HUDPlacement::screenFor_data()
+{
+    QTest::addColumn<CGRect>("frame");
+    QTest::addColumn<Screens>("screens");
+    QTest::addColumn<OptionalIndex>("screen");
+
+    const Screens two { leftMonitor, rightMonitor };
+    QTest::addRow("inside the first") << CGRect(100, 100, 20, 20) << two << OptionalIndex(0);
+    QTest::addRow("inside the second") << CGRect(1500, 100, 20, 20) << two << OptionalIndex(1);
+    // The pill's panel in the right monitor's bottom-right corner: its centre (2544, -4) is on
+    // no screen, yet only the right monitor shows any of it.
+    QTest::addRow("corner of the second, centre on no screen")
+        << CGRect(2500, -25, 88, 42) << two << OptionalIndex(1);
+    QTest::addRow("straddling, more on the first") << CGRect(1265, 100, 20, 20) << two << OptionalIndex(0);
+    QTest::addRow("straddling, more on the second") << CGRect(1275, 100, 20, 20) << two << OptionalIndex(1);
+    QTest::addRow("straddling evenly: the first") << CGRect(1270, 100, 20, 20) << two << OptionalIndex(0);
+    QTest::addRow("on no screen, right of the second")
+        << CGRect(3000, 100, 20, 20) << two << OptionalIndex(1);
+    QTest::addRow("on no screen, left of the first") << CGRect(-500, 100, 20, 20) << two << OptionalIndex(0);
+    QTest::addRow("on no screen, nearer the second's corner")
+        << CGRect(1290, -300, 20, 20) << two << OptionalIndex(1);
+    QTest::addRow("mirrored screens: the first")
+        << CGRect(10, 10, 20, 20) << Screens { leftMonitor, leftMonitor } << OptionalIndex(0);
+    QTest::addRow("no screens") << CGRect(10, 10, 20, 20) << Screens {} << OptionalIndex();
+}
+
+void tst_HUDPlacement::screenFor()
+{
+    QFETCH(CGRect, frame);
+    QFETCH(Screens, screens);
+    QTEST(HUDPlacement::screenFor(frame, screens), "screen");
+}
+
+void tst_HUDPlacement::keptOnScreens_data()
+{
+    QTest::addColumn<CGRect>("frame");
+    QTest::addColumn<Screens>("screens");
+    QTest::addColumn<CGRect>("kept");
+
+    const Screens two { leftMonitor, rightMonitor };
+    const auto same = [](const CGRect &frame) { return frame; };
+    QTest::addRow("on one screen") << CGRect(100, 100, 20, 20) << two << same(CGRect(100, 100, 20, 20));
+    QTest::addRow("straddling two side by side")
+        << CGRect(1270, 100, 88, 42) << two << same(CGRect(1270, 100, 88, 42));
+    QTest::addRow("touching the outer edges")
+        << CGRect(2540, 0, 20, 20) << two << same(CGRect(2540, 0, 20, 20));
+    QTest::addRow("past the right edge") << CGRect(2550, 100, 20, 20) << two << CGRect(2540, 100, 20, 20);
+    QTest::addRow("into the bottom-right corner")
+        << CGRect(2530, -10, 88, 42) << two << CGRect(2472, 0, 88, 42);
+    QTest::addRow("past the top") << CGRect(100, 790, 20, 20) << two << CGRect(100, 780, 20, 20);
+    QTest::addRow("past the left edge") << CGRect(-5, 100, 20, 20) << two << CGRect(0, 100, 20, 20);
+    QTest::addRow("across the step below the shorter monitor") << CGRect(1270, 150, 20,
+        20) << Screens { leftMonitor, shortRightMonitor } << CGRect(1260, 150, 20, 20);
+    QTest::addRow("across the step, mostly on the shorter monitor") << CGRect(1275, 190, 20,
+        20) << Screens { leftMonitor, shortRightMonitor } << CGRect(1280, 200, 20, 20);
+    QTest::addRow("on no screen: into the nearest")
+        << CGRect(3000, 100, 20, 20) << two << CGRect(2540, 100, 20, 20);
+    QTest::addRow("larger than the screen: its top-left on it")
+        << CGRect(100, 100, 2000, 1000) << Screens { leftMonitor } << CGRect(0, -200, 2000, 1000);
+    QTest::addRow("no screens") << CGRect(-50, -50, 20, 20) << Screens {} << same(CGRect(-50, -50, 20, 20));
+}
+
+void tst_HUDPlacement::keptOnScreens()
+{
+    QFETCH(CGRect, frame);
+    QFETCH(Screens, screens);
+    QTEST(HUDPlacement::keptOnScreens(frame, screens), "kept");
 }
 
 void tst_HUDPlacement::popoverAnchor()

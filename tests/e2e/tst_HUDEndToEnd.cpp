@@ -12,6 +12,7 @@
 #include "platform/Defaults.h"
 #include "platform/EscapeHotKey.h"
 #include "platform/HUDPanel.h"
+#include "platform/X11Connection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,6 +191,26 @@ private Q_SLOTS:
         click(QPoint(200, 400));
         QTRY_VERIFY(!hud()->isPopoverOpen());
         QTRY_COMPARE(other.presses(), 1);
+    }
+
+    void wheelOverAnotherWindowKeepsItOpen()
+    {
+        ForeignWindow other(QRect(100, 300, 200, 200));
+        QTest::qWait(200);
+        click(ringCentre());
+        QTRY_VERIFY(hud()->isPopoverOpen());
+        QTest::qWait(300);
+        click(QPoint(200, 400), 4);
+        click(QPoint(200, 400), 5);
+        QTRY_COMPARE(other.presses(), 2); // the wheel reached the other window
+        // Whatever the server sent us before this answer has been read by now.
+        xcb_connection_t *c = X11Connection::get();
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        QTest::qWait(300);
+        QVERIFY(hud()->isPopoverOpen());
+        click(QPoint(200, 400));
+        QTRY_VERIFY(!hud()->isPopoverOpen());
+        QTRY_COMPARE(other.presses(), 3);
     }
 
     void transparentCornerLetsClicksThrough()

@@ -25,6 +25,9 @@ inline const QColor pillBorder = QColor::fromRgbF(1, 1, 1, 0.25f);
 
 inline const QColor headline(0xff, 0xff, 0xff, 0xd9);
 inline const QColor secondary(0xeb, 0xeb, 0xf5, 0x99);
+/// The popover's 12-pixel detail lines: brighter than `secondary`, so that even their thin strokes,
+/// as drawn, keep 4.5 : 1 when a white window shows through the popover.
+inline const QColor detail(0xeb, 0xeb, 0xf5, 0xc0);
 inline const QColor error(0xff, 0x45, 0x3a);
 inline const QColor accent(0x0a, 0x84, 0xff);
 inline const QColor buttonPlain = QColor::fromRgbF(1, 1, 1, 0.14f);

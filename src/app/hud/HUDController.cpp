@@ -76,9 +76,11 @@ HUDController::HUDController(
     m_ringView->onDragMoved = [self](CGPoint origin) {
         if (!self)
             return;
-        const CGPoint at = RingLayout::aligned(origin);
-        const CGRect frame = self->ringPanelFrame();
-        self->m_ringPanel->move(toQtRect(CGRect(at, frame.size)).topLeft());
+        // Never partly off the screens: a ring hanging over the desktop's edge has no screen
+        // of its own to open the popover on.
+        const CGRect wanted(RingLayout::aligned(origin), self->ringPanelFrame().size);
+        const CGRect kept = HUDPlacement::keptOnScreens(wanted, ScreenCoordinates::current().visibleFrames);
+        self->m_ringPanel->move(toQtRect(CGRect(RingLayout::aligned(kept.origin), kept.size)).topLeft());
         // The user's own move: saved while it goes on and at its end.
         if (self->m_moves.didMove(self->m_leftPressed()))
             self->storeOrigin();
@@ -99,7 +101,7 @@ HUDController::HUDController(
             self->pressed(button);
     };
     m_view->onDismissError = [self] {
-        if (!self)
+        if (!self || !self->m_popoverOpen)
             return;
         self->m_dismissedError = self->m_lastInput ? self->m_lastInput->actionError : std::nullopt;
         self->redraw();
@@ -173,12 +175,7 @@ bool HUDController::isShown() const
 void HUDController::setShown(bool shown)
 {
     m_defaults->setValue(visibleKey, shown);
-    if (isShown()) {
-        redraw();
-    } else {
-        closePopover(false);
-        m_ringPanel->orderOut();
-    }
+    followShown();
 }
 
 void HUDController::setAlwaysShown(bool always)
@@ -186,8 +183,19 @@ void HUDController::setAlwaysShown(bool always)
     if (always == m_alwaysShown)
         return;
     m_alwaysShown = always;
-    if (isShown())
+    // A tray host that appears after start-up hands the ring back to the user's switch: a ring
+    // the user hid goes away now instead of lingering with a pill nobody updates any more.
+    followShown();
+}
+
+void HUDController::followShown()
+{
+    if (isShown()) {
         redraw();
+        return;
+    }
+    closePopover(false);
+    m_ringPanel->orderOut();
 }
 
 void HUDController::update(const Input &input)
@@ -299,13 +307,10 @@ void HUDController::placePopover()
     const int height = m_view->fittingHeight();
     const CGRect anchor = PopoverPlacement::anchor(ringPanelFrame(), m_ringView->pillShown());
     const ScreenCoordinates::Screens screens = ScreenCoordinates::current();
-    const CGPoint centre { anchor.midX(), anchor.midY() };
+    // The screen the ring overlaps most: near a corner its centre may lie on no screen at all.
     std::optional<CGRect> visible;
-    for (qsizetype i = 0; i < screens.frames.size() && !visible; ++i)
-        if (screens.frames.at(i).contains(centre))
-            visible = screens.visibleFrames.at(i);
-    if (!visible && !screens.frames.isEmpty())
-        visible = screens.mainVisibleFrame;
+    if (const std::optional<qsizetype> index = HUDPlacement::screenFor(anchor, screens.frames))
+        visible = screens.visibleFrames.at(*index);
     if (!visible) {
         constexpr double grow = 1000;
         visible = CGRect(anchor.minX() - grow, anchor.minY() - grow, anchor.width() + 2 * grow,
@@ -320,6 +325,11 @@ void HUDController::placePopover()
         m_popover->setGeometry(rect);
         X11Window::roundedShapeIfNoCompositor(m_popover, HUDView::cornerRadius);
     }
+}
+
+bool HUDController::isPopoverClosing() const
+{
+    return !m_popoverOpen && m_popover->isVisible() && m_fade.state() == QAbstractAnimation::Running;
 }
 
 void HUDController::togglePopover()
@@ -354,6 +364,7 @@ void HUDController::openPopover()
         redraw();
     placePopover();
     m_popover->setAlphaValue(0);
+    m_container->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_popover->orderFront();
     fadePopover(1, openFadeMilliseconds);
     if (!ReduceMotion::isOn())
@@ -389,6 +400,9 @@ void HUDController::closePopover(bool animated)
         redraw();
     }
     m_container->stopOpening();
+    // Still on screen while it fades, but no longer clickable: the second click of a double click
+    // would land on a row the next read may already have rebuilt.
+    m_container->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     if (animated) {
         fadePopover(0, closeFadeMilliseconds);
     } else {
@@ -421,6 +435,9 @@ bool HUDController::belongsToPopover(QWidget *window) const
 
 void HUDController::pressed(const HUDButton &button)
 {
+    // A closing popover takes no press, whichever way it arrives.
+    if (!m_popoverOpen)
+        return;
     const bool wasArmed = m_confirm.armed.has_value();
     const HUDConfirm::Outcome outcome = m_confirm.press(button, now());
     if (outcome.kind == HUDConfirm::Outcome::Kind::armed) {

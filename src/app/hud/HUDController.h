@@ -87,6 +87,8 @@ public:
     void setLeftButtonPressed(std::function<bool()> pressed) { m_leftPressed = std::move(pressed); }
 
     bool isPopoverOpen() const { return m_popoverOpen; }
+    /// Closed, but still fading out on screen.
+    bool isPopoverClosing() const;
     PopoverPlacement::Side popoverSide() const { return m_popoverSide; }
     HUDPanel *ringPanel() const { return m_ringPanel; }
     RingPanelView *ringView() const { return m_ringView; }
@@ -117,6 +119,8 @@ public:
 private:
     Instant now() const { return m_clock(); }
     void refresh();
+    /// Shows and redraws the ring, or hides it and its popover, as `isShown` now says.
+    void followShown();
     void mouseUpRule();
     void storeOrigin();
     void setRingFrame(const CGRect &frame);

@@ -2,7 +2,7 @@
 
 #include "focus/BreakMemo.h"
 
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,16 +41,14 @@ HUDMemoView::HUDMemoView(
     layout->addWidget(m_problem);
     layout->addStretch(1);
 
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    auto *cancelButton = new QPushButton(QStringLiteral("취소"));
-    auto *submitButton = new QPushButton(BreakMemo::submitTitle);
+    // The desktop decides the order ("취소" first on GNOME, last on KDE), as in the menu's prompt.
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *submitButton = buttons->addButton(BreakMemo::submitTitle, QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("취소"), QDialogButtonBox::RejectRole);
     submitButton->setDefault(true);
-    connect(cancelButton, &QPushButton::clicked, this, &HUDMemoView::cancel);
-    connect(submitButton, &QPushButton::clicked, this, &HUDMemoView::submit);
-    row->addWidget(cancelButton);
-    row->addWidget(submitButton);
-    layout->addLayout(row);
+    connect(buttons, &QDialogButtonBox::accepted, this, &HUDMemoView::submit);
+    connect(buttons, &QDialogButtonBox::rejected, this, &HUDMemoView::cancel);
+    layout->addWidget(buttons);
 
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);

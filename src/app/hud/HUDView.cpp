@@ -85,7 +85,7 @@ void HUDView::apply(const HUDContent &content)
         qDeleteAll(m_detailLabels);
         m_detailLabels.clear();
         for (qsizetype i = 0; i < details.size(); ++i) {
-            auto *label = new HUDLabel(detailFont(), HUDColours::secondary);
+            auto *label = new HUDLabel(detailFont(), HUDColours::detail);
             m_detailLabels.append(label);
             m_stack->insertWidget(int(i) + 1, label);
         }

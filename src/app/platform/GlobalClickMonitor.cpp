@@ -43,6 +43,8 @@ public:
         if ((event->response_type & 0x7f) != XCB_GE_GENERIC || event->extension != m_opcode
             || event->event_type != XCB_INPUT_RAW_BUTTON_PRESS)
             return false;
+        if (!isClick(reinterpret_cast<const xcb_input_raw_button_press_event_t *>(event)->detail))
+            return true;
         // A press over one of our own windows is that window's business.
         if (!QApplication::widgetAt(QCursor::pos()))
             QMetaObject::invokeMethod(m_owner, &GlobalClickMonitor::pressed, Qt::QueuedConnection);
@@ -53,6 +55,14 @@ private:
     GlobalClickMonitor *m_owner;
     uint8_t m_opcode;
 };
+
+bool GlobalClickMonitor::isClick(uint32_t button)
+{
+    // X11 reports wheel turns as presses of buttons 4 and 5 (up, down) and 6 and 7 (left, right).
+    constexpr uint32_t firstWheel = 4;
+    constexpr uint32_t lastWheel = 7;
+    return button >= 1 && (button < firstWheel || button > lastWheel);
+}
 
 GlobalClickMonitor::GlobalClickMonitor(QObject *parent)
     : QObject(parent)

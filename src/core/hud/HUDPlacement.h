@@ -26,6 +26,15 @@ CGPoint defaultTopLeft(const CGRect &visibleFrame, double width);
 CGPoint restoredTopLeft(
     std::optional<CGPoint> saved, CGSize size, const QList<CGRect> &screens, const CGRect &mainVisibleFrame);
 
+/// The index of the screen a panel at `frame` belongs to: the one it overlaps most (the first
+/// of equals), or, when it overlaps none, the nearest one. Nothing without screens.
+std::optional<qsizetype> screenFor(const CGRect &frame, const QList<CGRect> &screens);
+
+/// Where a dragged panel at `frame` may go: unchanged while every part of it lies on some
+/// screen (it may straddle two), otherwise moved by the least amount into the screen it belongs
+/// to (`screenFor`); a panel larger than that screen keeps its top-left corner on it.
+CGRect keptOnScreens(const CGRect &frame, const QList<CGRect> &screens);
+
 /// Stored form of a position: [x, y].
 QList<double> encode(CGPoint point);
 
