@@ -4,6 +4,7 @@
 #include "focus/AutofillPolicy.h"
 #include "focus/FocusStatus.h"
 #include "focus/TimesUpState.h"
+#include "platform/Appearance.h"
 #include "today/BoardView.h"
 #include "today/BottomBar.h"
 #include "today/CardView.h"
@@ -32,6 +33,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <qcoro/qcorotask.h>
 
 using namespace tavolet;
@@ -80,6 +83,40 @@ QByteArray mineWith(int open, int done = 0, const QString &firstText = QStringLi
 const QString statusKey = QStringLiteral("focus_status");
 const QString mineKey = QStringLiteral("scrums_items_mine");
 const QString saveKey = QStringLiteral("scrums_items_save");
+
+/// WCAG relative luminance of an opaque sRGB colour.
+double luminance(const QColor &color)
+{
+    const auto channel
+        = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
+        + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double one = luminance(a);
+    const double other = luminance(b);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+/// The colour that covers most of `area` of `image`: a control's fill, whatever is drawn on it.
+QColor dominantColor(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    }
+    return QColor::fromRgb(best);
+}
 
 /// Types `text` the way an input method delivers it: committed syllables.
 void type(QWidget *widget, const QString &text)
@@ -153,6 +190,11 @@ class TestTodayView : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        Appearance::apply(false); // the application's own look, as it sets it at start-up
+    }
+
     void init()
     {
         TodayViewModel::resetAutofillUnavailable();
@@ -170,6 +212,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        Appearance::apply(false);
         m_view.reset();
         m_model.reset();
         m_tool.reset();
@@ -438,6 +481,84 @@ private Q_SLOTS:
         banner->extendButton()->click();
         QVERIFY(waitForCalls(u"focus extend"_qs, 1));
         QCOMPARE(m_tool->calls(u"focus extend"_qs).last(), uR"(focus extend --json-data {"minutes":60})"_qs);
+    }
+
+    void aRefusedOutcomeChoiceGoesBack()
+    {
+        m_tool->answer(statusKey, statusJSON(endedSession));
+        const FocusStatus status
+            = FocusStatus::decode(statusJSON(endedSession), std::chrono::system_clock::now());
+        open([&](TodayViewModel &model) {
+            model.applyTimesUpMode(TimesUpState(*status.session, u"end-1"_qs));
+        });
+        TimesUpBanner *banner = m_view->timesUpBanner();
+        QPushButton *done = banner->outcomeButton(TimesUpOutcome::done);
+        QPushButton *keep = banner->outcomeButton(TimesUpOutcome::keep);
+        keep->click(); // picks the session's items, so that a start can run
+        QVERIFY(keep->isChecked());
+
+        // A start runs: the finish of the ended session is held by the tool.
+        m_tool->gate(u"focus_finish"_qs);
+        m_tool->answer(u"focus_finish"_qs, "{}");
+        m_tool->answer(u"focus_start"_qs, "{}");
+        QVERIFY(m_model->canStart());
+        bottom()->startButton()->click();
+        QTRY_VERIFY(m_model->starting());
+
+        done->click();
+        QCOMPARE(m_model->timesUp()->outcome, TimesUpOutcome::keep); // refused
+        QVERIFY(keep->isChecked());
+        QVERIFY(!done->isChecked());
+        QVERIFY(!keep->icon().isNull());
+        QVERIFY(done->icon().isNull());
+        m_tool->openGate(u"focus_finish"_qs);
+        QVERIFY(waitForCalls(u"focus start"_qs, 1));
+    }
+
+    void theChosenOutcomeStandsOut_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addRow("light") << false;
+        QTest::addRow("dark") << true;
+    }
+
+    void theChosenOutcomeStandsOut()
+    {
+        QFETCH(bool, dark);
+        Appearance::apply(dark);
+        m_tool->answer(statusKey, statusJSON(endedSession));
+        const FocusStatus status
+            = FocusStatus::decode(statusJSON(endedSession), std::chrono::system_clock::now());
+        open([&](TodayViewModel &model) {
+            model.applyTimesUpMode(TimesUpState(*status.session, u"end-1"_qs));
+        });
+        TimesUpBanner *banner = m_view->timesUpBanner();
+        for (const TimesUpOutcome chosen : TimesUpOutcome::allCases()) {
+            banner->outcomeButton(chosen)->click();
+            QCOMPARE(m_model->timesUp()->outcome, chosen);
+            const TimesUpOutcome other
+                = chosen == TimesUpOutcome::done ? TimesUpOutcome::keep : TimesUpOutcome::done;
+            QPushButton *chosenButton = banner->outcomeButton(chosen);
+            QPushButton *otherButton = banner->outcomeButton(other);
+            // What is drawn, measured: the segments' fills and the banner's own tint beside them.
+            const QImage picture = banner->grab().toImage();
+            const auto fill = [&](QWidget *button) {
+                return dominantColor(
+                    picture, QRect(button->mapTo(banner, QPoint()), button->size()).adjusted(2, 2, -2, -2));
+            };
+            const QColor chosenFill = fill(chosenButton);
+            const QColor otherFill = fill(otherButton);
+            const QColor background = picture.pixelColor(2, picture.height() - 2);
+            qInfo("%s, %s chosen: %s beside %s (%.1f : 1) on %s (%.1f : 1)", dark ? "dark" : "light",
+                qPrintable(chosen.title()), qPrintable(chosenFill.name()), qPrintable(otherFill.name()),
+                contrast(chosenFill, otherFill), qPrintable(background.name()),
+                contrast(chosenFill, background));
+            QVERIFY(contrast(chosenFill, otherFill) >= 3.0);
+            QVERIFY(contrast(chosenFill, background) >= 3.0);
+            // A mark besides the colour, for whoever does not tell the fills apart.
+            QVERIFY(!chosenButton->icon().isNull());
+            QVERIFY(otherButton->icon().isNull());
+        }
     }
 
     void aReloadThatChangesOneRowKeepsEveryWidget()
