@@ -21,6 +21,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -77,6 +78,19 @@ QByteArray mineWith(int open, int done = 0, const QString &firstText = QStringLi
     return QStringLiteral(R"({"date":"2026-03-05","memberId":1001,"scrums":[{"scrumId":42,"projectId":7,)"
                           R"("projectName":"Tavolet","revision":"r-3","items":[%1]}]})")
         .arg(items)
+        .toUtf8();
+}
+
+/// One scrum "42" with open whirlwind tasks of these ids, in this order.
+QByteArray mineOf(const QStringList &ids)
+{
+    QStringList items;
+    for (const QString &id : ids)
+        items.append(
+            QStringLiteral(R"({"id":"%1","kind":"whirlwind","text":"%1 정리","done":false})").arg(id));
+    return QStringLiteral(R"({"date":"2026-03-05","memberId":1001,"scrums":[{"scrumId":42,"projectId":7,)"
+                          R"("projectName":"Tavolet","revision":"r-3","items":[%1]}]})")
+        .arg(items.join(u','))
         .toUtf8();
 }
 
@@ -559,6 +573,36 @@ private Q_SLOTS:
             QVERIFY(!chosenButton->icon().isNull());
             QVERIFY(otherButton->icon().isNull());
         }
+    }
+
+    void hoverFollowsRowsThatMoveUnderAStillPointer()
+    {
+        m_tool->answer(mineKey, mineOf({ u"w-a"_qs, u"w-b"_qs, u"w-c"_qs }));
+        open();
+        const QPoint outside = m_view->mapToGlobal(QPoint(-50, -50));
+        QCursor::setPos(outside); // from wherever an earlier test left it
+        RowView *pointed = row(u"w-b"_qs);
+        const QPoint pointer = pointed->mapToGlobal(QPoint(pointed->width() / 2, pointed->height() / 2));
+        QCursor::setPos(pointer);
+        QTRY_VERIFY(pointed->isHovering());
+        QVERIFY(pointed->actions() && pointed->actions()->isVisible());
+
+        // A reload puts a new task first: every row moves one place down under the still pointer.
+        m_tool->answer(mineKey, mineOf({ u"w-new"_qs, u"w-a"_qs, u"w-b"_qs, u"w-c"_qs }));
+        load();
+        QCOMPARE(row(u"w-b"_qs), pointed);
+        QTRY_VERIFY(!pointed->rect().contains(pointed->mapFromGlobal(pointer)));
+        QTRY_VERIFY(!pointed->isHovering());
+        QVERIFY(!pointed->actions()->isVisible());
+        RowView *now = row(u"w-a"_qs);
+        QVERIFY(now->rect().contains(now->mapFromGlobal(pointer)));
+        QTRY_VERIFY(now->isHovering());
+        QVERIFY(now->actions() && now->actions()->isVisible());
+
+        // The pointer then leaves the window: no row keeps its buttons.
+        QCursor::setPos(outside);
+        QTRY_VERIFY(!now->isHovering());
+        QVERIFY(!pointed->isHovering());
     }
 
     void aReloadThatChangesOneRowKeepsEveryWidget()
