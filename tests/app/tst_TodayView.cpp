@@ -4,6 +4,7 @@
 #include "focus/AutofillPolicy.h"
 #include "focus/FocusStatus.h"
 #include "focus/TimesUpState.h"
+#include "platform/Appearance.h"
 #include "today/BoardView.h"
 #include "today/BottomBar.h"
 #include "today/CardView.h"
@@ -20,6 +21,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -32,6 +34,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <qcoro/qcorotask.h>
 
 using namespace tavolet;
@@ -77,9 +81,56 @@ QByteArray mineWith(int open, int done = 0, const QString &firstText = QStringLi
         .toUtf8();
 }
 
+/// One scrum "42" with open whirlwind tasks of these ids, in this order.
+QByteArray mineOf(const QStringList &ids)
+{
+    QStringList items;
+    for (const QString &id : ids)
+        items.append(
+            QStringLiteral(R"({"id":"%1","kind":"whirlwind","text":"%1 정리","done":false})").arg(id));
+    return QStringLiteral(R"({"date":"2026-03-05","memberId":1001,"scrums":[{"scrumId":42,"projectId":7,)"
+                          R"("projectName":"Tavolet","revision":"r-3","items":[%1]}]})")
+        .arg(items.join(u','))
+        .toUtf8();
+}
+
 const QString statusKey = QStringLiteral("focus_status");
 const QString mineKey = QStringLiteral("scrums_items_mine");
 const QString saveKey = QStringLiteral("scrums_items_save");
+
+/// WCAG relative luminance of an opaque sRGB colour.
+double luminance(const QColor &color)
+{
+    const auto channel
+        = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
+        + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double one = luminance(a);
+    const double other = luminance(b);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+/// The colour that covers most of `area` of `image`: a control's fill, whatever is drawn on it.
+QColor dominantColor(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    }
+    return QColor::fromRgb(best);
+}
 
 /// Types `text` the way an input method delivers it: committed syllables.
 void type(QWidget *widget, const QString &text)
@@ -153,6 +204,11 @@ class TestTodayView : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        Appearance::apply(false); // the application's own look, as it sets it at start-up
+    }
+
     void init()
     {
         TodayViewModel::resetAutofillUnavailable();
@@ -170,6 +226,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        Appearance::apply(false);
         m_view.reset();
         m_model.reset();
         m_tool.reset();
@@ -438,6 +495,114 @@ private Q_SLOTS:
         banner->extendButton()->click();
         QVERIFY(waitForCalls(u"focus extend"_qs, 1));
         QCOMPARE(m_tool->calls(u"focus extend"_qs).last(), uR"(focus extend --json-data {"minutes":60})"_qs);
+    }
+
+    void aRefusedOutcomeChoiceGoesBack()
+    {
+        m_tool->answer(statusKey, statusJSON(endedSession));
+        const FocusStatus status
+            = FocusStatus::decode(statusJSON(endedSession), std::chrono::system_clock::now());
+        open([&](TodayViewModel &model) {
+            model.applyTimesUpMode(TimesUpState(*status.session, u"end-1"_qs));
+        });
+        TimesUpBanner *banner = m_view->timesUpBanner();
+        QPushButton *done = banner->outcomeButton(TimesUpOutcome::done);
+        QPushButton *keep = banner->outcomeButton(TimesUpOutcome::keep);
+        keep->click(); // picks the session's items, so that a start can run
+        QVERIFY(keep->isChecked());
+
+        // A start runs: the finish of the ended session is held by the tool.
+        m_tool->gate(u"focus_finish"_qs);
+        m_tool->answer(u"focus_finish"_qs, "{}");
+        m_tool->answer(u"focus_start"_qs, "{}");
+        QVERIFY(m_model->canStart());
+        bottom()->startButton()->click();
+        QTRY_VERIFY(m_model->starting());
+
+        done->click();
+        QCOMPARE(m_model->timesUp()->outcome, TimesUpOutcome::keep); // refused
+        QVERIFY(keep->isChecked());
+        QVERIFY(!done->isChecked());
+        QVERIFY(!keep->icon().isNull());
+        QVERIFY(done->icon().isNull());
+        m_tool->openGate(u"focus_finish"_qs);
+        QVERIFY(waitForCalls(u"focus start"_qs, 1));
+    }
+
+    void theChosenOutcomeStandsOut_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addRow("light") << false;
+        QTest::addRow("dark") << true;
+    }
+
+    void theChosenOutcomeStandsOut()
+    {
+        QFETCH(bool, dark);
+        Appearance::apply(dark);
+        m_tool->answer(statusKey, statusJSON(endedSession));
+        const FocusStatus status
+            = FocusStatus::decode(statusJSON(endedSession), std::chrono::system_clock::now());
+        open([&](TodayViewModel &model) {
+            model.applyTimesUpMode(TimesUpState(*status.session, u"end-1"_qs));
+        });
+        TimesUpBanner *banner = m_view->timesUpBanner();
+        for (const TimesUpOutcome chosen : TimesUpOutcome::allCases()) {
+            banner->outcomeButton(chosen)->click();
+            QCOMPARE(m_model->timesUp()->outcome, chosen);
+            const TimesUpOutcome other
+                = chosen == TimesUpOutcome::done ? TimesUpOutcome::keep : TimesUpOutcome::done;
+            QPushButton *chosenButton = banner->outcomeButton(chosen);
+            QPushButton *otherButton = banner->outcomeButton(other);
+            // What is drawn, measured: the segments' fills and the banner's own tint beside them.
+            const QImage picture = banner->grab().toImage();
+            const auto fill = [&](QWidget *button) {
+                return dominantColor(
+                    picture, QRect(button->mapTo(banner, QPoint()), button->size()).adjusted(2, 2, -2, -2));
+            };
+            const QColor chosenFill = fill(chosenButton);
+            const QColor otherFill = fill(otherButton);
+            const QColor background = picture.pixelColor(2, picture.height() - 2);
+            qInfo("%s, %s chosen: %s beside %s (%.1f : 1) on %s (%.1f : 1)", dark ? "dark" : "light",
+                qPrintable(chosen.title()), qPrintable(chosenFill.name()), qPrintable(otherFill.name()),
+                contrast(chosenFill, otherFill), qPrintable(background.name()),
+                contrast(chosenFill, background));
+            QVERIFY(contrast(chosenFill, otherFill) >= 3.0);
+            QVERIFY(contrast(chosenFill, background) >= 3.0);
+            // A mark besides the colour, for whoever does not tell the fills apart.
+            QVERIFY(!chosenButton->icon().isNull());
+            QVERIFY(otherButton->icon().isNull());
+        }
+    }
+
+    void hoverFollowsRowsThatMoveUnderAStillPointer()
+    {
+        m_tool->answer(mineKey, mineOf({ u"w-a"_qs, u"w-b"_qs, u"w-c"_qs }));
+        open();
+        const QPoint outside = m_view->mapToGlobal(QPoint(-50, -50));
+        QCursor::setPos(outside); // from wherever an earlier test left it
+        RowView *pointed = row(u"w-b"_qs);
+        const QPoint pointer = pointed->mapToGlobal(QPoint(pointed->width() / 2, pointed->height() / 2));
+        QCursor::setPos(pointer);
+        QTRY_VERIFY(pointed->isHovering());
+        QVERIFY(pointed->actions() && pointed->actions()->isVisible());
+
+        // A reload puts a new task first: every row moves one place down under the still pointer.
+        m_tool->answer(mineKey, mineOf({ u"w-new"_qs, u"w-a"_qs, u"w-b"_qs, u"w-c"_qs }));
+        load();
+        QCOMPARE(row(u"w-b"_qs), pointed);
+        QTRY_VERIFY(!pointed->rect().contains(pointed->mapFromGlobal(pointer)));
+        QTRY_VERIFY(!pointed->isHovering());
+        QVERIFY(!pointed->actions()->isVisible());
+        RowView *now = row(u"w-a"_qs);
+        QVERIFY(now->rect().contains(now->mapFromGlobal(pointer)));
+        QTRY_VERIFY(now->isHovering());
+        QVERIFY(now->actions() && now->actions()->isVisible());
+
+        // The pointer then leaves the window: no row keeps its buttons.
+        QCursor::setPos(outside);
+        QTRY_VERIFY(!now->isHovering());
+        QVERIFY(!pointed->isHovering());
     }
 
     void aReloadThatChangesOneRowKeepsEveryWidget()

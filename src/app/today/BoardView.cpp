@@ -2,15 +2,19 @@
 
 #include "today/CardView.h"
 #include "today/CarriedCard.h"
+#include "today/RowView.h"
 #include "today/TodayStyle.h"
 #include "today/TodaySymbol.h"
 #include "today/TodayViewModel.h"
 
+#include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tavolet {
@@ -123,8 +127,10 @@ void BoardView::display()
         CardView *view = m_cardsById.take(card.scrumId);
         if (view)
             view->display(card);
-        else
+        else {
             view = new CardView(m_model, card, this);
+            connect(view, &CardView::moved, this, &BoardView::followPointerSoon);
+        }
         order.append(view);
         byId.insert(card.scrumId, view);
     }
@@ -178,6 +184,50 @@ void BoardView::fillProjectMenu()
             if (m_model)
                 m_model->createScrum(project);
         });
+    }
+}
+
+void BoardView::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event); // scrolled, or kept in place while the content changed size
+    followPointerSoon();
+}
+
+void BoardView::leaveEvent(QEvent *event)
+{
+    // Qt ends the hover of the row it last saw under the pointer; a row that moved there since
+    // ends it here.
+    QWidget::leaveEvent(event);
+    for (CardView *card : std::as_const(m_cards)) {
+        for (RowView *row : card->rowViews())
+            row->setHovering(false);
+    }
+}
+
+void BoardView::followPointerSoon()
+{
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    // Rows move one by one while a layout is applied: look once they all stand still.
+    QTimer::singleShot(0, this, &BoardView::followPointer);
+}
+
+void BoardView::followPointer()
+{
+    m_followPending = false;
+    // Qt sends enter and leave only when the pointer moves: a row that moved away from under a
+    // still pointer keeps its hover buttons, and the row that moved there shows none.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return; // a press in progress keeps the row it started on
+    const bool pointerHere = underMouse();
+    const QPoint pointer = pointerHere ? QCursor::pos() : QPoint();
+    for (CardView *card : std::as_const(m_cards)) {
+        for (RowView *row : card->rowViews()) {
+            const bool over = pointerHere && row->isVisible()
+                && row->visibleRegion().contains(row->mapFromGlobal(pointer));
+            row->setHovering(over);
+        }
     }
 }
 

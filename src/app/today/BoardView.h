@@ -50,8 +50,14 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
+    /// Once the layout has settled, gives the hover state to the row now under the pointer.
+    void followPointerSoon();
+    void followPointer();
+
     QWidget *makeBanner(QLabel **text, QLabel **symbol);
     void fillProjectMenu();
     void applyColors();
@@ -69,6 +75,7 @@ private:
     QToolButton *m_projects;
     QList<CardView *> m_cards;
     QHash<QString, CardView *> m_cardsById;
+    bool m_followPending = false;
 };
 
 } // namespace tavolet

@@ -153,6 +153,7 @@ void CardView::displayRows()
             view->display(row, state);
         } else {
             view = new RowView(m_model, m_card.scrumId, row, state, m_rowsBox);
+            view->installEventFilter(this);
         }
         if (state.editing && model.editing())
             view->showEditingText(model.editing()->text);
@@ -250,6 +251,19 @@ void CardView::addWhirlwind()
 void CardView::paintEvent(QPaintEvent *)
 {
     TodayStyle::paintCard(this);
+}
+
+void CardView::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    Q_EMIT moved();
+}
+
+bool CardView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move)
+        Q_EMIT moved();
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tavolet

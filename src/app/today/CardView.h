@@ -48,8 +48,14 @@ public:
     QToolButton *sprintMenuButton() const { return m_sprintButton; }
     QLabel *fullLabel() const { return m_fullLabel; }
 
+Q_SIGNALS:
+    /// The card or one of its rows moved (a reload, a row edited in place, a card above grew).
+    void moved();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void displayRows();

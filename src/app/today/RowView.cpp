@@ -396,22 +396,27 @@ void RowView::resizeEvent(QResizeEvent *)
     layoutChildren();
 }
 
-void RowView::enterEvent(QEnterEvent *)
+void RowView::setHovering(bool hovering)
 {
-    m_hovering = true;
+    if (!hovering)
+        m_pressed = false;
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
     applyTrailing();
     applyCursor();
     layoutChildren();
     update();
 }
 
+void RowView::enterEvent(QEnterEvent *)
+{
+    setHovering(true);
+}
+
 void RowView::leaveEvent(QEvent *)
 {
-    m_hovering = false;
-    m_pressed = false;
-    applyTrailing();
-    applyCursor();
-    update();
+    setHovering(false);
 }
 
 void RowView::mousePressEvent(QMouseEvent *event)

@@ -48,6 +48,9 @@ public:
     const State &state() const { return m_state; }
     ItemRef ref() const { return { m_scrumId, m_row.itemId }; }
     bool isHovering() const { return m_hovering; }
+    /// Shows or hides the hover state (actions, fill, pointing hand). Qt tells a row only when the
+    /// pointer crosses its edge; when the row itself moves under a still pointer, its board does.
+    void setHovering(bool hovering);
 
     /// Shows a new value of the item and its state; does nothing when both are as shown.
     void display(const BoardRow &row, const State &state);

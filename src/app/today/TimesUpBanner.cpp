@@ -7,6 +7,7 @@
 #include "today/TodayViewModel.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -53,12 +54,15 @@ TimesUpBanner::TimesUpBanner(TodayViewModel *model, QWidget *parent)
         button->setObjectName(QStringLiteral("todaySegment"));
         m_outcomes->addButton(button, int(outcome.value()));
         segments->addWidget(button);
+        connect(button, &QAbstractButton::toggled, this,
+            [this, button](bool chosen) { button->setIcon(chosen ? m_mark : QIcon()); });
     }
     connect(m_outcomes, &QButtonGroup::idClicked, this, [this](int id) {
         if (m_model)
             m_model->setOutcome(TimesUpOutcome(TimesUpOutcome::Value(id)));
         display(); // a refused choice goes back to the one in force
     });
+    applyOutcomeLook();
     controls->addLayout(segments);
     controls->addStretch(1);
 
@@ -116,6 +120,10 @@ void TimesUpBanner::display()
         return;
     const std::optional<TimesUpState> &state = m_model->timesUp();
     const bool starting = m_model->starting();
+    // The exclusive buttons move their check on a click before the model has a say (it refuses
+    // while a start runs): the model's choice is put back even when nothing else changed.
+    if (state)
+        outcomeButton(state->outcome)->setChecked(true);
     if (state == m_shown && starting == m_shownStarting && m_shown)
         return;
     m_shown = state;
@@ -124,7 +132,6 @@ void TimesUpBanner::display()
         return;
     m_banner->setText(state->banner());
     m_banner->setToolTip(state->banner());
-    outcomeButton(state->outcome)->setChecked(true);
     const EndPromptExtension stepper = state->stepper();
     m_decrease->setEnabled(stepper.canDecrease);
     m_increase->setEnabled(stepper.canIncrease);
@@ -137,6 +144,43 @@ void TimesUpBanner::display()
     QPalette muted = m_hint->palette();
     muted.setColor(QPalette::WindowText, TodayStyle::mutedText(palette()));
     m_hint->setPalette(muted);
+}
+
+void TimesUpBanner::applyOutcomeLook()
+{
+    const QPalette &pal = palette();
+    const QColor chosenFill = TodayStyle::focusFill(pal);
+    const QColor chosenInk = TodayStyle::focusText(pal);
+    m_mark = TodaySymbol::icon(TodaySymbol::Name::checkmark, chosenInk, 12);
+    const QList<QAbstractButton *> buttons = m_outcomes->buttons();
+    for (QAbstractButton *button : buttons) {
+        // One segmented control: only the outer corners are round.
+        const bool first = button == buttons.first();
+        const bool last = button == buttons.last();
+        const QString corners
+            = QStringLiteral("border-top-left-radius: %1px; border-bottom-left-radius: %1px;"
+                             " border-top-right-radius: %2px; border-bottom-right-radius: %2px;")
+                  .arg(first ? 6 : 0)
+                  .arg(last ? 6 : 0);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; %4"
+                           " padding: 3px 10px; }"
+                           " QPushButton:checked { background: %5; color: %6; border-color: %5; }")
+                .arg(pal.color(QPalette::Base).name(), pal.color(QPalette::ButtonText).name(),
+                    pal.color(QPalette::Mid).name(), corners, chosenFill.name(), chosenInk.name()));
+        // Room for the mark on every segment, so that moving the choice moves nothing else.
+        button->setIcon(m_mark);
+        button->setMinimumWidth(0);
+        button->setMinimumWidth(button->sizeHint().width());
+        button->setIcon(button->isChecked() ? m_mark : QIcon());
+    }
+}
+
+void TimesUpBanner::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange && m_outcomes)
+        applyOutcomeLook();
+    QWidget::changeEvent(event);
 }
 
 void TimesUpBanner::paintEvent(QPaintEvent *)

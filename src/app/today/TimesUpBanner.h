@@ -3,6 +3,7 @@
 #include "focus/TimesUpState.h"
 #include "today/TodayViewModel.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -36,14 +37,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    /// Styles the outcome segments: the chosen one filled in the focus colour with a check mark,
+    /// so that the choice that decides whether items are ticked done reads at a glance.
+    void applyOutcomeLook();
+
     QPointer<TodayViewModel> m_model;
     std::optional<TimesUpState> m_shown;
     bool m_shownStarting = false;
 
     ElidedLabel *m_banner;
-    QButtonGroup *m_outcomes;
+    QButtonGroup *m_outcomes = nullptr;
+    QIcon m_mark;
     QPushButton *m_decrease;
     QLabel *m_minutes;
     QPushButton *m_increase;

@@ -129,6 +129,15 @@ void paint(QPainter &painter, Name name, const QRectF &box, const QColor &color)
         painter.drawLine(QPointF(p.left(), c.y()), QPointF(p.right(), c.y()));
         break;
     }
+    case Name::checkmark: {
+        QPainterPath tick;
+        tick.moveTo(inner.left() + s * 0.04, c.y() + s * 0.02);
+        tick.lineTo(c.x() - s * 0.1, inner.bottom() - s * 0.1);
+        tick.lineTo(inner.right() - s * 0.02, inner.top() + s * 0.12);
+        painter.setPen(linePen(color, w * 1.4));
+        painter.drawPath(tick);
+        break;
+    }
     }
     painter.restore();
 }

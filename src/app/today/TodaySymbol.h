@@ -21,6 +21,7 @@ enum class Name {
     alarmFill,
     exclamationCircleFill,
     plus,
+    checkmark,
 };
 
 /// Draws the symbol to fill `box` (a square works best) in `color`.
