@@ -316,6 +316,13 @@ private Q_SLOTS:
             = std::find_if(menu.children.cbegin(), menu.children.cend(), [](const DBusMenuLayoutItem &entry) {
                   return entry.properties.value(u"label"_qs) == u"30분 연장"_qs;
               });
+
+        // Idle: the label stays the bare ring, the tool tip says it in words.
+        QVERIFY(m_tool->answer(QStringLiteral("focus_status"), statusJSON(u"null"_qs)));
+        readOnce();
+        QTRY_COMPARE(property(u"XAyatanaLabel"_qs).toString(), u"○"_qs);
+        QCOMPARE(qdbus_cast<DBusToolTip>(property(u"ToolTip"_qs).value<QDBusArgument>()).description,
+            u"○ 집중 없음"_qs);
         QVERIFY(m_tool->answer(QStringLiteral("focus_extend"), statusJSON(sessionJSON(90, 610))));
         QCOMPARE(event(extend->id, u"clicked"_qs).type(), QDBusMessage::ReplyMessage);
         QTRY_COMPARE(m_tool->calls(u"focus extend"_qs),

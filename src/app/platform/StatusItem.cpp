@@ -60,7 +60,7 @@ void StatusItem::choosePresentation()
                 });
             if (m_glyph)
                 m_tray->setIcon(iconOf(*m_glyph));
-            m_tray->setToolTip(m_title);
+            m_tray->setToolTip(m_toolTip);
         }
         m_tray->show();
     }
@@ -80,15 +80,16 @@ QImage StatusItem::glyphImage(int size) const
 
 StatusItem::~StatusItem() = default;
 
-void StatusItem::setTitle(const QString &title)
+void StatusItem::setTitle(const QString &title, const QString &toolTip)
 {
-    if (title == m_title)
+    if (title == m_title && toolTip == m_toolTip)
         return;
     m_title = title;
     if (m_tray)
-        m_tray->setToolTip(title);
+        m_tray->setToolTip(toolTip);
     m_panelItem->setLabel(title, StatusLabel::guide(title));
-    m_panelItem->setToolTip(title);
+    m_toolTip = toolTip;
+    m_panelItem->setToolTip(toolTip);
 }
 
 void StatusItem::setGlyph(const TrayGlyph &glyph)

@@ -31,8 +31,10 @@ public:
 
     QMenu *menu() const { return m_menu.get(); }
     const QString &title() const { return m_title; }
-    /// Applies the title as the tool tip; does nothing when it is the one shown.
-    void setTitle(const QString &title);
+    /// The title as a line of words, shown as the tool tip (and read by screen readers).
+    const QString &toolTip() const { return m_toolTip; }
+    /// Applies the title (the panel's label) and its tool tip; does nothing when both are shown.
+    void setTitle(const QString &title, const QString &toolTip);
     /// Draws the icon; does nothing when it is the one shown.
     void setGlyph(const TrayGlyph &glyph);
     const std::optional<TrayGlyph> &glyph() const { return m_glyph; }
@@ -61,5 +63,6 @@ private:
     QString m_title;
     std::optional<TrayGlyph> m_glyph;
 };
+    QString m_toolTip;
 
 } // namespace tavolet
