@@ -94,6 +94,34 @@ QString sessionJSON(int planned, int worked)
         .arg(worked);
 }
 
+/// Every entry's id with its label, depth first, submenus' entries after their item.
+QList<std::pair<int, QString>> entries(const DBusMenuLayoutItem &layout)
+{
+    QList<std::pair<int, QString>> found;
+    for (const DBusMenuLayoutItem &child : layout.children) {
+        found.append({ child.id, child.properties.value(QStringLiteral("label")).toString() });
+        found.append(entries(child));
+    }
+    return found;
+}
+
+int idOf(const DBusMenuLayoutItem &layout, const QString &label)
+{
+    for (const auto &[id, text] : entries(layout)) {
+        if (text == label)
+            return id;
+    }
+    return -1;
+}
+
+QList<int> ids(const DBusMenuLayoutItem &layout)
+{
+    QList<int> found;
+    for (const auto &entry : entries(layout))
+        found.append(entry.first);
+    return found;
+}
+
 QStringList labels(const DBusMenuLayoutItem &layout)
 {
     QStringList lines;
@@ -186,6 +214,20 @@ private:
             { id, name, QVariant::fromValue(QDBusVariant(QString())), 0u });
     }
 
+    QDBusMessage aboutToShow(int id)
+    {
+        return call(DBusMenuExporter::objectPath, menuInterface, QStringLiteral("AboutToShow"), { id });
+    }
+
+    QAction *menuItem(const QString &text) const
+    {
+        for (QAction *action : m_controller->menu()->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
     void readOnce() { QCoro::waitFor(m_controller->readStatusOnce()); }
 
     /// Lets queued D-Bus traffic arrive.
@@ -272,6 +314,13 @@ private Q_SLOTS:
         const int at = (1 * 22 + 11) * 4;
         QCOMPARE(uchar(wire.pixels.at(at)), uchar(qAlpha(top)));
         QCOMPARE(uchar(wire.pixels.at(at + 1)), uchar(qRed(top)));
+
+        // Idle: the label stays the bare ring, the tool tip says it in words.
+        QVERIFY(m_tool->answer(QStringLiteral("focus_status"), statusJSON(u"null"_qs)));
+        readOnce();
+        QTRY_COMPARE(property(u"XAyatanaLabel"_qs).toString(), u"○"_qs);
+        QCOMPARE(qdbus_cast<DBusToolTip>(property(u"ToolTip"_qs).value<QDBusArgument>()).description,
+            u"○ 집중 없음"_qs);
     }
 
     void labelSignalExactlyWhenTheTitleChanges()
@@ -316,13 +365,6 @@ private Q_SLOTS:
             = std::find_if(menu.children.cbegin(), menu.children.cend(), [](const DBusMenuLayoutItem &entry) {
                   return entry.properties.value(u"label"_qs) == u"30분 연장"_qs;
               });
-
-        // Idle: the label stays the bare ring, the tool tip says it in words.
-        QVERIFY(m_tool->answer(QStringLiteral("focus_status"), statusJSON(u"null"_qs)));
-        readOnce();
-        QTRY_COMPARE(property(u"XAyatanaLabel"_qs).toString(), u"○"_qs);
-        QCOMPARE(qdbus_cast<DBusToolTip>(property(u"ToolTip"_qs).value<QDBusArgument>()).description,
-            u"○ 집중 없음"_qs);
         QVERIFY(m_tool->answer(QStringLiteral("focus_extend"), statusJSON(sessionJSON(90, 610))));
         QCOMPARE(event(extend->id, u"clicked"_qs).type(), QDBusMessage::ReplyMessage);
         QTRY_COMPARE(m_tool->calls(u"focus extend"_qs),
@@ -355,13 +397,82 @@ private Q_SLOTS:
         QCOMPARE(updated.first().id, id);
         QCOMPARE(updated.first().value.value(u"label"_qs).toString(), u"또 바뀐 줄"_qs);
 
-        // A rebuilt menu: one new layout.
+        // Closed again, the menu is built afresh: one new layout for all its new entries.
+        QCOMPARE(event(0, u"closed"_qs).type(), QDBusMessage::ReplyMessage);
         m_controller->rebuildMenu();
         QTRY_COMPARE(m_log.named(u"LayoutUpdated"_qs).size(), 1);
         settle();
         QCOMPARE(m_log.named(u"LayoutUpdated"_qs).size(), 1);
         QCOMPARE(labels(layout()).first(), labels(before).first());
+    }
+
+    // A host draws the menu itself and never shows the QMenu: between its "opened" and "closed"
+    // the menu is open all the same, so a read changes it in place and every id the host holds
+    // still means the same entry (GNOME Shell collapses an open submenu on a new layout, and a
+    // click meant for one entry would reach another).
+    void openPanelMenuKeepsItsIds()
+    {
+        QCOMPARE(event(0, u"opened"_qs).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(aboutToShow(0).type(), QDBusMessage::ReplyMessage);
+        const DBusMenuLayoutItem before = layout();
+        const int restroom = idOf(before, u"화장실"_qs);
+        QVERIFY(restroom > 0);
+        settle();
+        m_log.messages.clear();
+
+        // The plan shrinks to 30 minutes: a new title in the first line, "30분 감소" disabled.
+        QVERIFY(m_tool->answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(30, 700))));
+        readOnce();
+        const DBusMenuLayoutItem after = layout();
+        QCOMPARE(ids(after), ids(before));
+        QTRY_VERIFY(!m_log.named(u"ItemsPropertiesUpdated"_qs).isEmpty());
+        QCOMPARE(m_log.named(u"LayoutUpdated"_qs).size(), 0);
+        QCOMPARE(after.children.first().properties.value(u"label"_qs).toString(), u"● 0:18 · 61%"_qs);
+        QVERIFY(before.children.first().properties.value(u"label"_qs) != u"● 0:18 · 61%"_qs);
+        QCOMPARE(idOf(after, u"30분 감소"_qs), idOf(before, u"30분 감소"_qs));
+        QCOMPARE(menuItem(u"30분 감소"_qs)->isEnabled(), false);
+        QVERIFY(m_controller->statusMenu()->isOpen());
+
+        // A host's own AboutToShow while open changes nothing either.
+        QCOMPARE(aboutToShow(0).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(ids(layout()), ids(before));
+
+        // The id read before the reads still is "화장실".
+        QVERIFY(m_tool->answer(QStringLiteral("focus_break_start"), statusJSON(sessionJSON(30, 700))));
+        const qsizetype reads = m_tool->calls(u"focus status"_qs).size();
+        QCOMPARE(event(restroom, u"clicked"_qs).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(m_tool->calls(u"focus break"_qs),
+            QStringList { u"focus break start --json-data {\"reason\":\"restroom\"}"_qs });
+        QTRY_VERIFY(m_tool->calls(u"focus status"_qs).size() > reads && !m_controller->readInFlight());
+        QCOMPARE(ids(layout()), ids(before));
+
+        // Closed: the next read builds the menu afresh, with new ids.
         QCOMPARE(event(0, u"closed"_qs).type(), QDBusMessage::ReplyMessage);
+        QVERIFY(!m_controller->statusMenu()->isOpen());
+        settle();
+        m_log.messages.clear();
+        QVERIFY(m_tool->answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 700))));
+        readOnce();
+        QTRY_VERIFY(!m_log.named(u"LayoutUpdated"_qs).isEmpty());
+        QVERIFY(!ids(layout()).contains(restroom));
+    }
+
+    // A host that goes away with the menu open never sends "closed": its leaving closes the menu,
+    // or every later read would keep the old items alive and in place for good.
+    void aHostLeavingClosesTheMenu()
+    {
+        const QString name = QStringLiteral("leaving host");
+        {
+            QDBusConnection leaving = QDBusConnection::connectToBus(m_address, name);
+            QVERIFY(leaving.isConnected());
+            QDBusMessage opened = QDBusMessage::createMethodCall(
+                item()->serviceName(), DBusMenuExporter::objectPath, menuInterface, QStringLiteral("Event"));
+            opened.setArguments({ 0, u"opened"_qs, QVariant::fromValue(QDBusVariant(QString())), 0u });
+            QVERIFY(leaving.send(opened));
+        }
+        QTRY_VERIFY(m_controller->statusMenu()->isOpen());
+        QDBusConnection::disconnectFromBus(name);
+        QTRY_VERIFY(!m_controller->statusMenu()->isOpen());
     }
 
     void watcherRestartOrLateWatcherGetsTheItem()

@@ -43,6 +43,7 @@ MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDe
 
     m_statusMenu = new StatusMenu(m_statusItem->menu(), this);
     connect(m_statusMenu, &StatusMenu::itemSelected, this, &MenuController::menuItemSelected);
+    connect(m_statusItem, &StatusItem::panelMenuOpenChanged, m_statusMenu, &StatusMenu::setOpenInPanel);
     connect(m_statusItem, &StatusItem::menuAboutToShow, this, &MenuController::rebuildMenu);
     connect(m_statusItem, &StatusItem::menuAboutToHide, this, [this] { m_actionError.reset(); });
     m_hud = new HUDHookup(this);

@@ -48,6 +48,8 @@ public:
 Q_SIGNALS:
     void menuAboutToShow();
     void menuAboutToHide();
+    /// A panel host opened or closed its drawing of the menu (the `QMenu` itself stays hidden).
+    void panelMenuOpenChanged(bool open);
     /// `inPanel()` may have changed.
     void placeChanged();
 
@@ -61,8 +63,8 @@ private:
     bool m_trayPlatform = false;
     QSystemTrayIcon *m_tray = nullptr;
     QString m_title;
+    QString m_toolTip;
     std::optional<TrayGlyph> m_glyph;
 };
-    QString m_toolTip;
 
 } // namespace tavolet
