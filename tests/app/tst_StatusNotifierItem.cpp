@@ -6,6 +6,7 @@
 #include "menu/MenuController.h"
 #include "menu/StatusLabel.h"
 #include "platform/DBusImage.h"
+#include "platform/DBusMenuEvent.h"
 #include "platform/DBusMenuExporter.h"
 #include "platform/DBusMenuLayoutItem.h"
 #include "platform/DBusToolTip.h"
@@ -23,6 +24,7 @@
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tavolet;
@@ -473,6 +475,62 @@ private Q_SLOTS:
         QTRY_VERIFY(m_controller->statusMenu()->isOpen());
         QDBusConnection::disconnectFromBus(name);
         QTRY_VERIFY(!m_controller->statusMenu()->isOpen());
+    }
+
+    // One EventGroup is one batch of what the user did: an entry named several times in it was
+    // chosen once, or "30분 연장" named four times would extend the plan by two hours.
+    void eventGroupClicksEachEntryOnce_data()
+    {
+        QTest::addColumn<QStringList>("clicks"); // labels; "?" stands for an id that names nothing
+        QTest::addColumn<int>("extends");
+        QTest::addColumn<int>("shortens");
+        const QString extend = u"30분 연장"_qs;
+        const QString shorten = u"30분 감소"_qs;
+        QTest::addRow("one entry four times") << QStringList { extend, extend, extend, extend } << 1 << 0;
+        QTest::addRow("two entries, each twice")
+            << QStringList { extend, shorten, extend, shorten } << 1 << 1;
+        QTest::addRow("among unknown ids") << QStringList { u"?"_qs, extend, u"?"_qs, extend } << 1 << 0;
+        QTest::addRow("each once") << QStringList { shorten, extend } << 1 << 1;
+    }
+
+    void eventGroupClicksEachEntryOnce()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, extends);
+        QFETCH(int, shortens);
+        QCOMPARE(aboutToShow(0).type(), QDBusMessage::ReplyMessage);
+        const DBusMenuLayoutItem menu = layout();
+        QAction *extendItem = menuItem(u"30분 연장"_qs);
+        QAction *shortenItem = menuItem(u"30분 감소"_qs);
+        QAction *suppressItem = menuItem(u"오늘은 그만 띄우기"_qs);
+        QVERIFY(extendItem && shortenItem && suppressItem);
+        QSignalSpy extended(extendItem, &QAction::triggered);
+        QSignalSpy shortened(shortenItem, &QAction::triggered);
+        QSignalSpy suppressed(suppressItem, &QAction::triggered);
+        QVERIFY(m_tool->answer(QStringLiteral("focus_extend"), statusJSON(sessionJSON(90, 610))));
+        QVERIFY(m_tool->answer(QStringLiteral("focus_shorten"), statusJSON(sessionJSON(30, 610))));
+
+        QList<DBusMenuEvent> events;
+        QList<int> unknown;
+        for (const QString &label : clicks) {
+            const int id = label == u"?"_qs ? 99999 : idOf(menu, label);
+            QVERIFY(id > 0);
+            events.append(DBusMenuEvent { id, u"clicked"_qs, QDBusVariant(0), 0u });
+            if (label == u"?"_qs)
+                unknown.append(id);
+        }
+        const QDBusMessage reply = call(DBusMenuExporter::objectPath, menuInterface,
+            QStringLiteral("EventGroup"), { QVariant::fromValue(events) });
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(qdbus_cast<QList<int>>(reply.arguments().value(0)), unknown);
+
+        // Clicks run in the order they came: once a later click has run, the group's all have.
+        QCOMPARE(event(idOf(menu, suppressItem->text()), u"clicked"_qs).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(suppressed.size(), 1);
+        QCOMPARE(extended.size(), extends);
+        QCOMPARE(shortened.size(), shortens);
+        QTRY_COMPARE(m_tool->calls(u"focus extend"_qs).size(), extends);
+        QTRY_COMPARE(m_tool->calls(u"focus shorten"_qs).size(), shortens);
     }
 
     void watcherRestartOrLateWatcherGetsTheItem()

@@ -7,6 +7,7 @@
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QSet>
 
 namespace tavolet {
 
@@ -337,7 +338,15 @@ void DBusMenuExporter::Event(int id, const QString &eventId, const QDBusVariant 
 QList<int> DBusMenuExporter::EventGroup(const QList<DBusMenuEvent> &events)
 {
     QList<int> unknown;
+    // One choice per entry and group: a group that names an entry's click again (a host that
+    // replays or merges its batch) must not run the entry's command again.
+    QSet<int> clicked;
     for (const DBusMenuEvent &event : events) {
+        if (event.eventId == QLatin1String("clicked") && knows(event.id)) {
+            if (clicked.contains(event.id))
+                continue;
+            clicked.insert(event.id);
+        }
         if (!handleEvent(event.id, event.eventId))
             unknown.append(event.id);
     }

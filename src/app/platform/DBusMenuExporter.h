@@ -36,8 +36,8 @@ namespace tavolet {
 ///   closing tray menu does. AboutToShow(0) emits the menu's aboutToShow, so the owner refreshes
 ///   the menu then, as before the tray shows it.
 /// - Clicks: a host's "clicked" runs the entry's action once the D-Bus call has returned, as if it
-///   had been chosen in the menu. A click for an id whose QAction is gone is refused with
-///   InvalidArgs.
+///   had been chosen in the menu; an EventGroup clicks each entry at most once however often it
+///   names it. A click for an id whose QAction is gone is refused with InvalidArgs.
 class DBusMenuExporter final : public QObject, protected QDBusContext
 {
     Q_OBJECT
