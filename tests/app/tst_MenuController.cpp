@@ -170,6 +170,36 @@ private Q_SLOTS:
         QVERIFY(!menuLines().contains(u"로그인 시 자동 실행 [ ]"_qs)); // needs the tool: disabled
     }
 
+    // The bare ring is the panel's title; where there is room for words (the tool tip and the
+    // menu's first line) the idle state says what it means, in the HUD's words.
+    void titleLineSpellsOutTheIdleRing_data()
+    {
+        QTest::addColumn<QByteArray>("status"); // empty: nothing read yet
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("line");
+        QTest::addRow("nothing read yet") << QByteArray() << u"○"_qs << u"○ 집중 없음"_qs;
+        QTest::addRow("no session") << statusJSON(u"null"_qs) << u"○"_qs << u"○ 집중 없음"_qs;
+        QTest::addRow("recording off") << statusJSON(u"null"_qs, false) << u"○"_qs << u"○ 집중 없음"_qs;
+        QTest::addRow("working") << statusJSON(sessionJSON(60, 600)) << u"● 0:50 · 83%"_qs
+                                 << u"● 0:50 · 83%"_qs;
+    }
+
+    void titleLineSpellsOutTheIdleRing()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QString, title);
+        QFETCH(QString, line);
+        if (!status.isEmpty()) {
+            answer(QStringLiteral("focus_status"), status);
+            readOnce();
+        }
+        QCOMPARE(m_controller->statusItem()->title(), title);
+        QCOMPARE(m_controller->statusItem()->toolTip(), line);
+        QCOMPARE(m_controller->statusMenu()->headerItem()->text(), line);
+        m_controller->tick();
+        QCOMPARE(m_controller->statusMenu()->headerItem()->text(), line);
+    }
+
     void failedReadKeepsStatusUntilTheNextGoodRead_data()
     {
         QTest::addColumn<QByteArray>("out");

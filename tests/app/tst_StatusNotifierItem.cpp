@@ -6,6 +6,7 @@
 #include "menu/MenuController.h"
 #include "menu/StatusLabel.h"
 #include "platform/DBusImage.h"
+#include "platform/DBusMenuEvent.h"
 #include "platform/DBusMenuExporter.h"
 #include "platform/DBusMenuLayoutItem.h"
 #include "platform/DBusToolTip.h"
@@ -23,6 +24,7 @@
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tavolet;
@@ -92,6 +94,34 @@ QString sessionJSON(int planned, int worked)
         R"("workedSeconds":%2,"elapsedSeconds":%2,"items":[{"kind":"task","text":"보고서"}]})")
         .arg(planned)
         .arg(worked);
+}
+
+/// Every entry's id with its label, depth first, submenus' entries after their item.
+QList<std::pair<int, QString>> entries(const DBusMenuLayoutItem &layout)
+{
+    QList<std::pair<int, QString>> found;
+    for (const DBusMenuLayoutItem &child : layout.children) {
+        found.append({ child.id, child.properties.value(QStringLiteral("label")).toString() });
+        found.append(entries(child));
+    }
+    return found;
+}
+
+int idOf(const DBusMenuLayoutItem &layout, const QString &label)
+{
+    for (const auto &[id, text] : entries(layout)) {
+        if (text == label)
+            return id;
+    }
+    return -1;
+}
+
+QList<int> ids(const DBusMenuLayoutItem &layout)
+{
+    QList<int> found;
+    for (const auto &entry : entries(layout))
+        found.append(entry.first);
+    return found;
 }
 
 QStringList labels(const DBusMenuLayoutItem &layout)
@@ -186,6 +216,20 @@ private:
             { id, name, QVariant::fromValue(QDBusVariant(QString())), 0u });
     }
 
+    QDBusMessage aboutToShow(int id)
+    {
+        return call(DBusMenuExporter::objectPath, menuInterface, QStringLiteral("AboutToShow"), { id });
+    }
+
+    QAction *menuItem(const QString &text) const
+    {
+        for (QAction *action : m_controller->menu()->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
     void readOnce() { QCoro::waitFor(m_controller->readStatusOnce()); }
 
     /// Lets queued D-Bus traffic arrive.
@@ -272,6 +316,13 @@ private Q_SLOTS:
         const int at = (1 * 22 + 11) * 4;
         QCOMPARE(uchar(wire.pixels.at(at)), uchar(qAlpha(top)));
         QCOMPARE(uchar(wire.pixels.at(at + 1)), uchar(qRed(top)));
+
+        // Idle: the label stays the bare ring, the tool tip says it in words.
+        QVERIFY(m_tool->answer(QStringLiteral("focus_status"), statusJSON(u"null"_qs)));
+        readOnce();
+        QTRY_COMPARE(property(u"XAyatanaLabel"_qs).toString(), u"○"_qs);
+        QCOMPARE(qdbus_cast<DBusToolTip>(property(u"ToolTip"_qs).value<QDBusArgument>()).description,
+            u"○ 집중 없음"_qs);
     }
 
     void labelSignalExactlyWhenTheTitleChanges()
@@ -348,13 +399,138 @@ private Q_SLOTS:
         QCOMPARE(updated.first().id, id);
         QCOMPARE(updated.first().value.value(u"label"_qs).toString(), u"또 바뀐 줄"_qs);
 
-        // A rebuilt menu: one new layout.
+        // Closed again, the menu is built afresh: one new layout for all its new entries.
+        QCOMPARE(event(0, u"closed"_qs).type(), QDBusMessage::ReplyMessage);
         m_controller->rebuildMenu();
         QTRY_COMPARE(m_log.named(u"LayoutUpdated"_qs).size(), 1);
         settle();
         QCOMPARE(m_log.named(u"LayoutUpdated"_qs).size(), 1);
         QCOMPARE(labels(layout()).first(), labels(before).first());
+    }
+
+    // A host draws the menu itself and never shows the QMenu: between its "opened" and "closed"
+    // the menu is open all the same, so a read changes it in place and every id the host holds
+    // still means the same entry (GNOME Shell collapses an open submenu on a new layout, and a
+    // click meant for one entry would reach another).
+    void openPanelMenuKeepsItsIds()
+    {
+        QCOMPARE(event(0, u"opened"_qs).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(aboutToShow(0).type(), QDBusMessage::ReplyMessage);
+        const DBusMenuLayoutItem before = layout();
+        const int restroom = idOf(before, u"화장실"_qs);
+        QVERIFY(restroom > 0);
+        settle();
+        m_log.messages.clear();
+
+        // The plan shrinks to 30 minutes: a new title in the first line, "30분 감소" disabled.
+        QVERIFY(m_tool->answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(30, 700))));
+        readOnce();
+        const DBusMenuLayoutItem after = layout();
+        QCOMPARE(ids(after), ids(before));
+        QTRY_VERIFY(!m_log.named(u"ItemsPropertiesUpdated"_qs).isEmpty());
+        QCOMPARE(m_log.named(u"LayoutUpdated"_qs).size(), 0);
+        QCOMPARE(after.children.first().properties.value(u"label"_qs).toString(), u"● 0:18 · 61%"_qs);
+        QVERIFY(before.children.first().properties.value(u"label"_qs) != u"● 0:18 · 61%"_qs);
+        QCOMPARE(idOf(after, u"30분 감소"_qs), idOf(before, u"30분 감소"_qs));
+        QCOMPARE(menuItem(u"30분 감소"_qs)->isEnabled(), false);
+        QVERIFY(m_controller->statusMenu()->isOpen());
+
+        // A host's own AboutToShow while open changes nothing either.
+        QCOMPARE(aboutToShow(0).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(ids(layout()), ids(before));
+
+        // The id read before the reads still is "화장실".
+        QVERIFY(m_tool->answer(QStringLiteral("focus_break_start"), statusJSON(sessionJSON(30, 700))));
+        const qsizetype reads = m_tool->calls(u"focus status"_qs).size();
+        QCOMPARE(event(restroom, u"clicked"_qs).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(m_tool->calls(u"focus break"_qs),
+            QStringList { u"focus break start --json-data {\"reason\":\"restroom\"}"_qs });
+        QTRY_VERIFY(m_tool->calls(u"focus status"_qs).size() > reads && !m_controller->readInFlight());
+        QCOMPARE(ids(layout()), ids(before));
+
+        // Closed: the next read builds the menu afresh, with new ids.
         QCOMPARE(event(0, u"closed"_qs).type(), QDBusMessage::ReplyMessage);
+        QVERIFY(!m_controller->statusMenu()->isOpen());
+        settle();
+        m_log.messages.clear();
+        QVERIFY(m_tool->answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 700))));
+        readOnce();
+        QTRY_VERIFY(!m_log.named(u"LayoutUpdated"_qs).isEmpty());
+        QVERIFY(!ids(layout()).contains(restroom));
+    }
+
+    // A host that goes away with the menu open never sends "closed": its leaving closes the menu,
+    // or every later read would keep the old items alive and in place for good.
+    void aHostLeavingClosesTheMenu()
+    {
+        const QString name = QStringLiteral("leaving host");
+        {
+            QDBusConnection leaving = QDBusConnection::connectToBus(m_address, name);
+            QVERIFY(leaving.isConnected());
+            QDBusMessage opened = QDBusMessage::createMethodCall(
+                item()->serviceName(), DBusMenuExporter::objectPath, menuInterface, QStringLiteral("Event"));
+            opened.setArguments({ 0, u"opened"_qs, QVariant::fromValue(QDBusVariant(QString())), 0u });
+            QVERIFY(leaving.send(opened));
+        }
+        QTRY_VERIFY(m_controller->statusMenu()->isOpen());
+        QDBusConnection::disconnectFromBus(name);
+        QTRY_VERIFY(!m_controller->statusMenu()->isOpen());
+    }
+
+    // One EventGroup is one batch of what the user did: an entry named several times in it was
+    // chosen once, or "30분 연장" named four times would extend the plan by two hours.
+    void eventGroupClicksEachEntryOnce_data()
+    {
+        QTest::addColumn<QStringList>("clicks"); // labels; "?" stands for an id that names nothing
+        QTest::addColumn<int>("extends");
+        QTest::addColumn<int>("shortens");
+        const QString extend = u"30분 연장"_qs;
+        const QString shorten = u"30분 감소"_qs;
+        QTest::addRow("one entry four times") << QStringList { extend, extend, extend, extend } << 1 << 0;
+        QTest::addRow("two entries, each twice")
+            << QStringList { extend, shorten, extend, shorten } << 1 << 1;
+        QTest::addRow("among unknown ids") << QStringList { u"?"_qs, extend, u"?"_qs, extend } << 1 << 0;
+        QTest::addRow("each once") << QStringList { shorten, extend } << 1 << 1;
+    }
+
+    void eventGroupClicksEachEntryOnce()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, extends);
+        QFETCH(int, shortens);
+        QCOMPARE(aboutToShow(0).type(), QDBusMessage::ReplyMessage);
+        const DBusMenuLayoutItem menu = layout();
+        QAction *extendItem = menuItem(u"30분 연장"_qs);
+        QAction *shortenItem = menuItem(u"30분 감소"_qs);
+        QAction *suppressItem = menuItem(u"오늘은 그만 띄우기"_qs);
+        QVERIFY(extendItem && shortenItem && suppressItem);
+        QSignalSpy extended(extendItem, &QAction::triggered);
+        QSignalSpy shortened(shortenItem, &QAction::triggered);
+        QSignalSpy suppressed(suppressItem, &QAction::triggered);
+        QVERIFY(m_tool->answer(QStringLiteral("focus_extend"), statusJSON(sessionJSON(90, 610))));
+        QVERIFY(m_tool->answer(QStringLiteral("focus_shorten"), statusJSON(sessionJSON(30, 610))));
+
+        QList<DBusMenuEvent> events;
+        QList<int> unknown;
+        for (const QString &label : clicks) {
+            const int id = label == u"?"_qs ? 99999 : idOf(menu, label);
+            QVERIFY(id > 0);
+            events.append(DBusMenuEvent { id, u"clicked"_qs, QDBusVariant(0), 0u });
+            if (label == u"?"_qs)
+                unknown.append(id);
+        }
+        const QDBusMessage reply = call(DBusMenuExporter::objectPath, menuInterface,
+            QStringLiteral("EventGroup"), { QVariant::fromValue(events) });
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(qdbus_cast<QList<int>>(reply.arguments().value(0)), unknown);
+
+        // Clicks run in the order they came: once a later click has run, the group's all have.
+        QCOMPARE(event(idOf(menu, suppressItem->text()), u"clicked"_qs).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(suppressed.size(), 1);
+        QCOMPARE(extended.size(), extends);
+        QCOMPARE(shortened.size(), shortens);
+        QTRY_COMPARE(m_tool->calls(u"focus extend"_qs).size(), extends);
+        QTRY_COMPARE(m_tool->calls(u"focus shorten"_qs).size(), shortens);
     }
 
     void watcherRestartOrLateWatcherGetsTheItem()

@@ -43,11 +43,13 @@ MenuController::MenuController(CLIRunner runner, std::shared_ptr<Defaults> hudDe
     m_notifications = new DesktopNotifications(QDBusConnection::sessionBus(), this);
     m_breakPanel = new BreakPanelController(this);
     m_statusItem = new StatusItem(this);
-    m_statusItem->setTitle(StatusFormatter::idleTitle);
+    m_statusItem->setTitle(
+        StatusFormatter::idleTitle, StatusFormatter::titleLine(StatusFormatter::idleTitle));
     m_statusItem->setGlyph(TrayGlyph {});
 
     m_statusMenu = new StatusMenu(m_statusItem->menu(), this);
     connect(m_statusMenu, &StatusMenu::itemSelected, this, &MenuController::menuItemSelected);
+    connect(m_statusItem, &StatusItem::panelMenuOpenChanged, m_statusMenu, &StatusMenu::setOpenInPanel);
     connect(m_statusItem, &StatusItem::menuAboutToShow, this, &MenuController::rebuildMenu);
     connect(m_statusItem, &StatusItem::menuAboutToHide, this, [this] { m_actionError.reset(); });
     m_hud = new HUDHookup(this);
@@ -192,8 +194,9 @@ void MenuController::updateTitle(Instant at)
     else
         title = StatusFormatter::idleTitle;
 
-    m_statusItem->setTitle(title);
-    m_statusMenu->setHeader(title);
+    const QString line = StatusFormatter::titleLine(title);
+    m_statusItem->setTitle(title, line);
+    m_statusMenu->setHeader(line);
     const bool warning = m_cliMissing || (!shown && m_errorLine.has_value());
     // Until the first read has answered, nothing is known: "recording off" would be a claim.
     m_statusItem->setGlyph(m_firstReadDone
@@ -206,7 +209,7 @@ void MenuController::updateTitle(Instant at)
 void MenuController::rebuildMenu()
 {
     const QList<MenuEntry> entries = MenuModel::entries(displayedStatus(), m_errorLine, now(), m_auth.phase);
-    m_commands = m_statusMenu->show(m_statusItem->title(), entries, switches());
+    m_commands = m_statusMenu->show(m_statusItem->toolTip(), entries, switches());
 }
 
 QList<StatusMenu::Switch> MenuController::switches()

@@ -98,7 +98,21 @@ StatusMenu::~StatusMenu()
 
 bool StatusMenu::isOpen() const
 {
+    return isVisible() || m_openInPanel;
+}
+
+bool StatusMenu::isVisible() const
+{
     return m_menu && m_menu->isVisible();
+}
+
+void StatusMenu::setOpenInPanel(bool open)
+{
+    if (open == m_openInPanel)
+        return;
+    m_openInPanel = open;
+    if (!open)
+        releaseRetired();
 }
 
 QAction *StatusMenu::headerItem() const
@@ -359,12 +373,12 @@ void StatusMenu::elideErrorLine()
     const int frame = 2
         * (style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, m_menu)
             + style->pixelMetric(QStyle::PM_MenuHMargin, nullptr, m_menu));
-    const int menuWidth = isOpen() ? m_menu->width() : m_menu->sizeHint().width();
+    const int menuWidth = isVisible() ? m_menu->width() : m_menu->sizeHint().width();
     const QMargins padding = label->contentsMargins();
     const int available
         = std::max(menuWidth, minimumErrorWidth) - frame - 24 - padding.left() - padding.right();
     label->setText(label->fontMetrics().elidedText(error->text(), Qt::ElideRight, std::max(available, 0)));
-    if (isOpen()) {
+    if (isVisible()) {
         // The label's new size reaches the open menu only through its item.
         QActionEvent changed(QEvent::ActionChanged, error);
         QCoreApplication::sendEvent(m_menu, &changed);

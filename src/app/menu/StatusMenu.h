@@ -16,12 +16,25 @@ namespace tavolet {
 
 /// Renders the status menu's entries into a `QMenu` and keeps them current.
 ///
+/// Open: this class alone decides whether the menu is open (`isOpen()`). It is open while the
+/// `QMenu` is on screen (the tray's menu) or while a panel host draws it (`setOpenInPanel`, told
+/// by the host's "opened" and "closed" events; the host never makes the `QMenu` visible).
+///
 /// A closed menu is rebuilt from scratch. An open one is updated in place: items that stay keep
 /// their `QAction` (texts, enabled states, check marks and tool tips change), and only items that
 /// appear or disappear are added or removed, so the menu never shrinks or closes under the user.
-/// Removed items are kept alive until the menu has closed, because a submenu or action may still
-/// be delivering a signal. Choices of items are reported while the menu is still activating; the
-/// receiver must not open anything modal from there (queue it).
+/// An item stays when its kind and title stay (the header, the error line and separators by
+/// place); a kept action may stand for another position of the command list, and a choice always
+/// reports its current one. Removed items are kept alive until the menu has closed, because a
+/// submenu or action may still be delivering a signal. Choices of items are reported while the
+/// menu is still activating; the receiver must not open anything modal from there (queue it).
+///
+/// With a panel host (DBusMenuExporter) this means: the host's ids are the `QAction`s, so while
+/// the host has the menu open every kept item keeps its id and a change of text or state reaches
+/// the host as a property update, never as a new layout; only an item that appears or disappears
+/// changes the layout. A click the host sends for an id it read earlier runs that item's current
+/// command, and one for a removed item is refused. Once the host has closed the menu, the next
+/// update may rebuild it with new ids.
 class StatusMenu final : public QObject
 {
     Q_OBJECT
@@ -47,7 +60,10 @@ public:
     ~StatusMenu() override;
 
     QMenu *menu() const { return m_menu; }
+    /// On screen here, or drawn by a panel host that has it open.
     bool isOpen() const;
+    /// A panel host opened (true) or closed (false) its drawing of the menu.
+    void setOpenInPanel(bool open);
 
     /// Shows `header` as a first disabled line, then `entries`, with `switches` and a separator
     /// directly before the first "종료" action. Returns the commands of the action items in item
@@ -71,9 +87,12 @@ private:
     /// Detaches an item; it is deleted once the menu is closed (at once when it is closed now).
     void retire(QMenu *menu, QAction *item);
     void releaseRetired();
+    /// The `QMenu` itself is on screen (only then does it have a real width).
+    bool isVisible() const;
     void elideErrorLine();
 
     QPointer<QMenu> m_menu;
+    bool m_openInPanel = false;
     QList<std::function<void()>> m_toggles;
     QList<QPointer<QObject>> m_retired;
 };

@@ -2,9 +2,12 @@
 
 #include <QAction>
 #include <QActionEvent>
+#include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QSet>
 
 namespace tavolet {
 
@@ -53,6 +56,13 @@ DBusMenuExporter::DBusMenuExporter(QMenu *menu, QDBusConnection connection, QObj
         && m_connection.registerObject(objectPath, this,
             QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableSignals
                 | QDBusConnection::ExportScriptableProperties);
+    if (m_exported) {
+        m_hostWatcher = new QDBusServiceWatcher(this);
+        m_hostWatcher->setConnection(m_connection);
+        m_hostWatcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(
+            m_hostWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { setHostOpen(false); });
+    }
 }
 
 DBusMenuExporter::~DBusMenuExporter()
@@ -299,13 +309,24 @@ bool DBusMenuExporter::handleEvent(int id, const QString &eventId)
             QTimer::singleShot(0, action, [action] { action->trigger(); });
         }
     } else if (eventId == QLatin1String("opened") && id == 0) {
-        m_hostOpen = true;
+        setHostOpen(true, calledFromDBus() ? message().service() : QString());
         publishChanges(true);
     } else if (eventId == QLatin1String("closed") && id == 0) {
-        m_hostOpen = false;
-        Q_EMIT m_menu->aboutToHide();
+        setHostOpen(false);
     }
     return true;
+}
+
+void DBusMenuExporter::setHostOpen(bool open, const QString &host)
+{
+    if (m_hostWatcher)
+        m_hostWatcher->setWatchedServices(open && !host.isEmpty() ? QStringList { host } : QStringList {});
+    if (open == m_hostOpen)
+        return;
+    m_hostOpen = open;
+    Q_EMIT hostOpenChanged(open);
+    if (!open && m_menu)
+        Q_EMIT m_menu->aboutToHide();
 }
 
 void DBusMenuExporter::Event(int id, const QString &eventId, const QDBusVariant &, uint)
@@ -317,7 +338,15 @@ void DBusMenuExporter::Event(int id, const QString &eventId, const QDBusVariant 
 QList<int> DBusMenuExporter::EventGroup(const QList<DBusMenuEvent> &events)
 {
     QList<int> unknown;
+    // One choice per entry and group: a group that names an entry's click again (a host that
+    // replays or merges its batch) must not run the entry's command again.
+    QSet<int> clicked;
     for (const DBusMenuEvent &event : events) {
+        if (event.eventId == QLatin1String("clicked") && knows(event.id)) {
+            if (clicked.contains(event.id))
+                continue;
+            clicked.insert(event.id);
+        }
         if (!handleEvent(event.id, event.eventId))
             unknown.append(event.id);
     }

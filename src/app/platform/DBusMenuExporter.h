@@ -13,16 +13,31 @@
 #include <QTimer>
 
 class QAction;
+class QDBusServiceWatcher;
 class QMenu;
 
 namespace tavolet {
 
 /// Publishes a QMenu over D-Bus as com.canonical.dbusmenu, so a StatusNotifierItem host draws the
-/// very menu the tray shows. Entries keep their id as long as their QAction lives; any change to
-/// the menu (entries added, removed, relabelled, enabled, checked) reaches the host as one
-/// LayoutUpdated or ItemsPropertiesUpdated after the current event (changed properties wait until
-/// the host opens the menu when it is closed there), and a host's "clicked" runs the entry's
-/// action as if it had been chosen in the menu.
+/// very menu the tray shows. A host never makes the QMenu visible: it draws its own copy from the
+/// ids and properties published here.
+///
+/// What the owner of the menu can rely on (StatusMenu is written against this):
+/// - Ids: an entry's id is fixed for the life of its QAction and never reused. Keeping a QAction
+///   keeps its id; a new QAction is a new id, even at an old one's address.
+/// - Updates: any change to the menu reaches the host as one signal after the current event. Only
+///   added, removed or moved entries make a LayoutUpdated (the host then reads the layout again,
+///   and GNOME Shell rebuilds what it shows and closes an open submenu); changes of a kept entry's
+///   text, enabled state or check mark make an ItemsPropertiesUpdated, which the host applies in
+///   place. While the host's menu is closed, property changes wait until it opens.
+/// - Open: the host has the menu open between its "opened" and "closed" events for the root
+///   (id 0), or until the host leaves the bus without sending "closed". `isHostOpen()` and
+///   `hostOpenChanged()` report exactly this; "closed" also emits the menu's aboutToHide, as a
+///   closing tray menu does. AboutToShow(0) emits the menu's aboutToShow, so the owner refreshes
+///   the menu then, as before the tray shows it.
+/// - Clicks: a host's "clicked" runs the entry's action once the D-Bus call has returned, as if it
+///   had been chosen in the menu; an EventGroup clicks each entry at most once however often it
+///   names it. A click for an id whose QAction is gone is refused with InvalidArgs.
 class DBusMenuExporter final : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -40,6 +55,8 @@ public:
     ~DBusMenuExporter() override;
 
     bool isExported() const { return m_exported; }
+    /// Whether a host has the menu open (between its "opened" and "closed" for the root).
+    bool isHostOpen() const { return m_hostOpen; }
     uint revision() const { return m_revision; }
 
     uint version() const { return 3; }
@@ -69,6 +86,9 @@ Q_SIGNALS:
     Q_SCRIPTABLE void LayoutUpdated(uint revision, int parent);
     Q_SCRIPTABLE void ItemActivationRequested(int id, uint timestamp);
 
+    /// A host opened or closed the menu (or left the bus with it open).
+    void hostOpenChanged(bool open);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -93,6 +113,8 @@ private:
     void collect(QMenu *menu, int id, const QVariantMap &properties, QHash<int, Node> &into);
     /// false when `id` names no entry (the caller then answers with an error).
     bool handleEvent(int id, const QString &eventId);
+    /// `host`: the bus name of the host that opened the menu; its leaving the bus closes it.
+    void setHostOpen(bool open, const QString &host = {});
     void replyUnknown(int id);
 
     QPointer<QMenu> m_menu;
@@ -100,6 +122,8 @@ private:
     bool m_exported = false;
     /// Between the host's "opened" and "closed" events for the whole menu.
     bool m_hostOpen = false;
+    /// Closes the menu when the host that opened it leaves the bus.
+    QDBusServiceWatcher *m_hostWatcher = nullptr;
     uint m_revision = 1;
     int m_nextId = 1;
     QHash<QAction *, int> m_ids;

@@ -1,6 +1,7 @@
 #include "platform/StatusItem.h"
 
 #include "menu/StatusLabel.h"
+#include "platform/DBusMenuExporter.h"
 #include "platform/StatusNotifierItem.h"
 
 #include <QCursor>
@@ -33,6 +34,8 @@ StatusItem::StatusItem(QObject *parent)
     m_panelItem = new StatusNotifierItem(m_menu.get(), QDBusConnection::sessionBus(), this);
     m_panelItem->setIconSource([this](int size) { return glyphImage(size); });
     connect(m_panelItem, &StatusNotifierItem::inPanelChanged, this, &StatusItem::choosePresentation);
+    if (DBusMenuExporter *exporter = m_panelItem->menuExporter())
+        connect(exporter, &DBusMenuExporter::hostOpenChanged, this, &StatusItem::panelMenuOpenChanged);
 
     // Headless platforms have no tray at all: the item then keeps its title and menu only.
     const QString platform = QGuiApplication::platformName();
@@ -60,7 +63,7 @@ void StatusItem::choosePresentation()
                 });
             if (m_glyph)
                 m_tray->setIcon(iconOf(*m_glyph));
-            m_tray->setToolTip(m_title);
+            m_tray->setToolTip(m_toolTip);
         }
         m_tray->show();
     }
@@ -80,15 +83,16 @@ QImage StatusItem::glyphImage(int size) const
 
 StatusItem::~StatusItem() = default;
 
-void StatusItem::setTitle(const QString &title)
+void StatusItem::setTitle(const QString &title, const QString &toolTip)
 {
-    if (title == m_title)
+    if (title == m_title && toolTip == m_toolTip)
         return;
     m_title = title;
+    m_toolTip = toolTip;
     if (m_tray)
-        m_tray->setToolTip(title);
+        m_tray->setToolTip(toolTip);
     m_panelItem->setLabel(title, StatusLabel::guide(title));
-    m_panelItem->setToolTip(title);
+    m_panelItem->setToolTip(toolTip);
 }
 
 void StatusItem::setGlyph(const TrayGlyph &glyph)

@@ -31,8 +31,10 @@ public:
 
     QMenu *menu() const { return m_menu.get(); }
     const QString &title() const { return m_title; }
-    /// Applies the title as the tool tip; does nothing when it is the one shown.
-    void setTitle(const QString &title);
+    /// The title as a line of words, shown as the tool tip (and read by screen readers).
+    const QString &toolTip() const { return m_toolTip; }
+    /// Applies the title (the panel's label) and its tool tip; does nothing when both are shown.
+    void setTitle(const QString &title, const QString &toolTip);
     /// Draws the icon; does nothing when it is the one shown.
     void setGlyph(const TrayGlyph &glyph);
     const std::optional<TrayGlyph> &glyph() const { return m_glyph; }
@@ -46,6 +48,8 @@ public:
 Q_SIGNALS:
     void menuAboutToShow();
     void menuAboutToHide();
+    /// A panel host opened or closed its drawing of the menu (the `QMenu` itself stays hidden).
+    void panelMenuOpenChanged(bool open);
     /// `inPanel()` may have changed.
     void placeChanged();
 
@@ -59,6 +63,7 @@ private:
     bool m_trayPlatform = false;
     QSystemTrayIcon *m_tray = nullptr;
     QString m_title;
+    QString m_toolTip;
     std::optional<TrayGlyph> m_glyph;
 };
 

@@ -110,6 +110,11 @@ std::optional<qint64> breakElapsedSeconds(const FocusStatus &status, Instant now
     return total < 1 ? 0 : total;
 }
 
+QString titleLine(const QString &title)
+{
+    return title == idleTitle ? idleLine : title;
+}
+
 QString title(const FocusStatus &status, Instant now)
 {
     if (!status.session)

@@ -16,6 +16,9 @@ namespace StatusFormatter {
 
 /// No session, nothing wrong.
 inline const QString idleTitle = QStringLiteral("\u25CB");
+/// The idle state in words, for the surfaces that have room for a line (the HUD, tool tips, the
+/// menu's first line): the bare ring says nothing to someone who has not learnt it.
+inline const QString idleLine = QStringLiteral("\u25CB 집중 없음");
 /// The tool cannot be found, or the last status read failed.
 inline const QString cliMissingTitle = QStringLiteral("\u26A0\uFE0E");
 /// The login is not valid.
@@ -53,6 +56,9 @@ std::optional<qint64> breakElapsedSeconds(const FocusStatus &status, Instant now
 
 /// The status-bar title of a status, e.g. "● 1:05 · 54%", "● +0:12 초과", "☕ 화장실 3:07".
 QString title(const FocusStatus &status, Instant now);
+
+/// A title as a line of text: the idle ring becomes `idleLine`, every other title is already words.
+QString titleLine(const QString &title);
 
 QString breakLabel(const QString &reason);
 

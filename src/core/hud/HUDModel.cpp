@@ -99,7 +99,7 @@ HUDContent content(const std::optional<FocusStatus> &status, const std::optional
     if (!status->session) {
         if (status->enabled) {
             result.state = HUDContent::State::idle;
-            result.lines = { idleLine };
+            result.lines = { StatusFormatter::idleLine };
             result.buttons = { plain(u"시작"_s, MenuCommand::startNew()) };
         } else {
             result.state = HUDContent::State::disabled;

@@ -13,7 +13,6 @@ namespace tavolet {
 /// The HUD popover's content as a pure function of the status, error line, time and login phase.
 namespace HUDModel {
 
-inline const QString idleLine = QStringLiteral("○ 집중 없음");
 inline const QString disabledLine = QStringLiteral("○ 집중 기록 꺼짐");
 inline const QString loadingLine = QStringLiteral("○ 집중 상태 확인 중…");
 
