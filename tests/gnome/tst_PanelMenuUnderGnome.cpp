@@ -3,6 +3,7 @@
 // read back through org.gnome.Shell.Eval. Runs inside tests/support/gnome-shell-session; saves a
 // picture of the open menu when TAVOLET_SHOTS_DIR names a folder.
 #include "../e2e/LocalService.h"
+#include "GnomeShell.h"
 #include "AppDelegate.h"
 #include "menu/MenuController.h"
 #include "menu/StatusMenu.h"
@@ -12,10 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDir>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,25 +85,13 @@ class TestPanelMenuUnderGnome : public QObject
         QVERIFY2(m_service.run(arguments), qPrintable(words));
     }
 
-    /// The value of a JavaScript expression evaluated in the shell (after the prelude). The event
-    /// loop keeps running meanwhile, so the shell's calls to our item are answered.
+    /// The value of a JavaScript expression evaluated in the shell (after the prelude).
     static QJsonValue shell(const QString &expression)
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            u"org.gnome.Shell"_qs, u"/org/gnome/Shell"_qs, u"org.gnome.Shell"_qs, u"Eval"_qs);
-        call.setArguments({ u"(() => {"_qs + prelude + u"return ["_qs + expression + u"]; })()"_qs });
-        QDBusPendingCallWatcher pending(QDBusConnection::sessionBus().asyncCall(call, 10000));
-        if (!pending.isFinished()) {
-            QEventLoop loop;
-            connect(&pending, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        const QDBusMessage reply = pending.reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || !reply.arguments().value(0).toBool()) {
-            qWarning() << "shell:" << expression << reply.errorMessage() << reply.arguments();
-            return {};
-        }
-        return QJsonDocument::fromJson(reply.arguments().value(1).toString().toUtf8()).array().at(0);
+        const QJsonValue value = GnomeShell::eval(u"(() => {"_qs + prelude + u"return "_qs + expression + u"; })()"_qs);
+        if (value.isNull())
+            qWarning() << "shell:" << expression;
+        return value;
     }
 
     static QPoint point(const QJsonValue &value)
