@@ -47,7 +47,7 @@ package: build
 	@cmake --build --preset $(PRESET) --target package
 
 shots: build
-	@scripts/bootstrap panel-host
+	@scripts/bootstrap
 	@scripts/shots build/$(PRESET) shots
 	@scripts/panel-shots build/$(PRESET) shots
 
