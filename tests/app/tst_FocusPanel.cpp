@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QWindow>
 
 using namespace tavolet;
 
@@ -16,7 +17,8 @@ private Q_SLOTS:
     void closingCallsOnCloseEachTime()
     {
         int closed = 0;
-        FocusPanel panel(u"기타 휴식"_qs, QSize(320, 150), std::nullopt, new QLabel(u"x"_qs), [&] { ++closed; });
+        FocusPanel panel(
+            u"기타 휴식"_qs, QSize(320, 150), std::nullopt, new QLabel(u"x"_qs), [&] { ++closed; });
         panel.present(false);
         QVERIFY(panel.isVisible());
         panel.close();
@@ -48,14 +50,26 @@ private Q_SLOTS:
         QVERIFY(qAbs(outer.center().y() - visible.center().y()) <= 2);
     }
 
-    void levelChangeKeepsAShownWindowShown()
+    void levelChangeKeepsTheWindowAndBringingForwardRestoresIt()
     {
         FocusPanel panel(u"a"_qs, QSize(320, 150), std::nullopt, new QLabel, {}, FocusPanel::Level::normal);
         QVERIFY(!(panel.windowFlags() & Qt::WindowStaysOnTopHint));
         panel.present(false);
+        QVERIFY(panel.isVisible());
+        const WId window = panel.windowHandle()->winId();
+        panel.setWindowState(Qt::WindowMinimized);
+
+        // The same window, still minimised: a new one would be shown iconic and be out of reach.
         panel.setLevel(FocusPanel::Level::floating);
         QVERIFY(panel.windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(panel.windowHandle()->flags(), panel.windowFlags());
+        QCOMPARE(panel.windowHandle()->winId(), window);
         QVERIFY(panel.isVisible());
+
+        panel.bringForward(true);
+        QVERIFY(!(panel.windowState() & Qt::WindowMinimized));
+        QVERIFY(!(panel.windowHandle()->windowStates() & Qt::WindowMinimized));
+        QTRY_VERIFY(panel.isActiveWindow());
     }
 
     void hudPanelNeverTakesFocus()

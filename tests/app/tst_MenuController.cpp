@@ -143,7 +143,7 @@ private Q_SLOTS:
         answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 600)));
         m_tool->gate(QStringLiteral("focus_status"));
         m_controller->refresh();
-        QTRY_COMPARE(calls().size(), 1);
+        QTRY_COMPARE(calls(QStringLiteral("focus status")).size(), 1);
         m_controller->refresh();
         m_controller->refresh();
         QVERIFY(m_controller->readInFlight());

@@ -60,11 +60,13 @@ class TestTodayHookup : public QObject
         m_tool->answer(QStringLiteral("focus_status"), statusJSON(session, enabled));
     }
 
-    /// The command's own call and the read after it have run, and the command has returned.
-    void waitForCommand(int calls)
+    /// The command's own call and the read after it have run, and the command has returned. Only
+    /// the calls of the command and of the menu's read count: a window the command opens reads
+    /// by itself, at its own pace.
+    void waitForCommand(const QString &command)
     {
-        QTRY_COMPARE(m_tool->calls().size(), calls);
-        QTRY_VERIFY(!m_controller->readInFlight());
+        QTRY_COMPARE(m_tool->calls(command).size(), 1);
+        QTRY_VERIFY(!m_tool->calls(u"focus status"_qs).isEmpty() && !m_controller->readInFlight());
     }
 
 private Q_SLOTS:
@@ -150,7 +152,7 @@ private Q_SLOTS:
             exit ? QByteArray(R"({"error":"안 돼요"})") : QByteArray(), exit);
         setStatus(none, false); // recording off after the finish: the idle prompt stays out of it
         m_controller->handle(MenuCommand::finish(outcome));
-        waitForCommand(2);
+        waitForCommand(u"focus finish"_qs);
         QCOMPARE(window()->isOpen(), opens);
         if (opens) {
             QCOMPARE(window()->panel()->level(), FocusPanel::Level::floating);
@@ -298,13 +300,15 @@ private Q_SLOTS:
         m_tool->clearCalls();
 
         readOnce(); // the same session: no reload
+        QVERIFY(!window()->viewModel()->refreshing());
         QCOMPARE(m_tool->calls(u"focus status"_qs).size(), 1);
         QVERIFY(window()->viewModel()->timesUp());
 
         setStatus(none);
         readOnce(); // the session ended elsewhere: the choice goes and the window reloads
         QVERIFY(!window()->viewModel()->timesUp());
-        QTRY_COMPARE(m_tool->calls(u"focus status"_qs).size(), 3);
+        QTRY_VERIFY(!window()->viewModel()->refreshing());
+        QCOMPARE(m_tool->calls(u"focus status"_qs).size(), 3); // the two reads and the reload
     }
 };
 

@@ -2,9 +2,11 @@
 #include "../support/MemoryDefaults.h"
 #include "focus/AutofillPolicy.h"
 #include "platform/FocusPanel.h"
+#include "today/TodayView.h"
 #include "today/TodayViewModel.h"
 #include "today/TodayWindowController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -168,6 +170,38 @@ private Q_SLOTS:
         QVERIFY(model());
         QVERIFY(
             !model()->board().isSelected(ItemRef { u"42"_qs, u"w-1"_qs })); // a fresh model: nothing read yet
+    }
+
+    void aClosedWindowLeavesNothingBehind()
+    {
+        m_controller->setViewFactory([](TodayViewModel *model) { return new TodayView(model); });
+        // Qt keeps the pixmaps an icon has drawn in a shared cache under the icon's identity: a
+        // window that makes its own icons leaves them there when it closes. So every window shows
+        // the same images.
+        QSet<qint64> images;
+        const auto openAndClose = [&] {
+            m_controller->show(true, false);
+            waitReady();
+            QPointer<FocusPanel> panel = m_controller->panel();
+            for (const QLabel *label : panel->findChildren<QLabel *>())
+                if (!label->pixmap().isNull())
+                    images << label->pixmap().cacheKey();
+            for (const QAbstractButton *button : panel->findChildren<QAbstractButton *>())
+                if (!button->icon().isNull())
+                    images << button->icon().cacheKey();
+            panel->close();
+            QTRY_VERIFY(!panel);
+        };
+        openAndClose();
+        const qsizetype drawn = images.size();
+        QVERIFY(drawn > 0);
+        const int widgets = QApplication::allWidgets().size();
+        const int children = m_controller->children().size();
+        for (int i = 0; i < 4; ++i)
+            openAndClose();
+        QCOMPARE(images.size(), drawn);
+        QCOMPARE(QApplication::allWidgets().size(), widgets);
+        QCOMPARE(m_controller->children().size(), children);
     }
 
     void cancelClosesAndConflictIsRelayed()

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tavolet {
 
@@ -41,18 +42,23 @@ void FocusPanel::setLevel(Level level)
     if (level == m_level)
         return;
     m_level = level;
-    const bool wasVisible = isVisible();
-    const QPoint position = pos();
-    const bool hadFocus = isActiveWindow();
-    setWindowFlags(flagsFor(level)); // hides a shown window
-    move(position);
-    if (wasVisible) {
-        setAttribute(Qt::WA_ShowWithoutActivating, !hadFocus);
-        show();
-        if (level == Level::floating)
-            X11Window::showOnAllDesktops(this);
-        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    QWindow *window = windowHandle();
+    if (!window || !window->handle()) {
+        setWindowFlags(flagsFor(level));
+        return;
     }
+    // Changed in place: setWindowFlags would hide the window and make a new one, which loses the
+    // focus and comes back minimised, as it was, but now without a taskbar entry to restore it.
+    overrideWindowFlags(flagsFor(level));
+    window->setFlags(flagsFor(level));
+    if (level == Level::floating && isVisible())
+        X11Window::showOnAllDesktops(this);
+}
+
+void FocusPanel::restore()
+{
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
 void FocusPanel::centreOnScreenUnderMouse()
@@ -65,21 +71,58 @@ void FocusPanel::centreOnScreenUnderMouse()
     // The window's outer frame (title bar included, once known) is what gets centred.
     const QRect visible = screen->availableGeometry();
     const QSize outer = frameGeometry().size();
-    move(visible.x() + (visible.width() - outer.width()) / 2, visible.y() + (visible.height() - outer.height()) / 2);
+    move(visible.x() + (visible.width() - outer.width()) / 2,
+        visible.y() + (visible.height() - outer.height()) / 2);
 }
 
 void FocusPanel::present(bool makeKey)
 {
     centreOnScreenUnderMouse();
+    bringForward(makeKey);
+}
+
+void FocusPanel::bringForward(bool makeKey)
+{
+    restore();
+    if (!makeKey && !isVisible())
+        prepareQuietMapping();
     setAttribute(Qt::WA_ShowWithoutActivating, !makeKey);
     show();
     if (m_level == Level::floating)
         X11Window::showOnAllDesktops(this);
-    raise();
-    if (makeKey)
+    if (makeKey) {
+        raise();
         activateWindow();
+        // Qt asks with the time of the last event it saw; since then the user may have worked
+        // elsewhere (a panel menu of the shell sends us no event), and the window manager would
+        // refuse the focus and ask for attention instead. The user asked for this window now.
+        X11Window::activate(uint32_t(windowHandle()->winId()));
+    }
     // Later shows (a reuse with focus) must be free to activate.
     setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+void FocusPanel::prepareQuietMapping()
+{
+    create();
+    QWindow *window = windowHandle();
+    if (!window)
+        return;
+    window->create();
+    X11Window::skipTaskbarWhileMapping(this);
+    window->installEventFilter(this);
+    m_quietMapping = true;
+}
+
+bool FocusPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Exposed once the window manager has mapped it: by then it has decided about attention.
+    if (m_quietMapping && event->type() == QEvent::Expose && watched == windowHandle()
+        && windowHandle()->isExposed()) {
+        m_quietMapping = false;
+        X11Window::endQuietMapping(this);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FocusPanel::closeEvent(QCloseEvent *event)

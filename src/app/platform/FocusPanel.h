@@ -31,23 +31,33 @@ public:
 
     QWidget *rootView() const { return m_rootView; }
     Level level() const { return m_level; }
-    /// Changes the level; a shown window stays shown (and unfocused unless it had the focus).
+    /// Changes the level of the window as it stands: shown or minimised, focused or not.
     void setLevel(Level level);
 
     /// Centres the window on the screen under the mouse (the primary screen when none is) and
-    /// shows it: with `makeKey` raised and focused, otherwise in front without taking the focus.
+    /// shows it as `bringForward` does.
     void present(bool makeKey);
+
+    /// Shows the window where it stands, restored if it was minimised: with `makeKey` raised and
+    /// focused; otherwise quietly, neither raised nor focused (a window raised without the focus
+    /// asks for attention, and desktops announce it).
+    void bringForward(bool makeKey);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     static Qt::WindowFlags flagsFor(Level level);
     void centreOnScreenUnderMouse();
+    void restore();
+    void prepareQuietMapping();
 
     QWidget *m_rootView;
     std::function<void()> m_onClose;
     Level m_level;
+    /// Shown without the focus and not mapped yet: out of the taskbar until it is.
+    bool m_quietMapping = false;
 };
 
 } // namespace tavolet

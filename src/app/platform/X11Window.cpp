@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <vector>
 #include <xcb/shape.h>
@@ -62,7 +63,8 @@ void showOnAllDesktops(QWidget *window)
     xcb_connection_t *c = X11Connection::get();
     if (!c || !window->windowHandle())
         return;
-    const auto id = xcb_window_t(window->winId());
+    // The window handle's id: the widget's own goes stale once a change of flags has made a new window.
+    const auto id = xcb_window_t(window->windowHandle()->winId());
     const xcb_atom_t desktop = X11Connection::atom("_NET_WM_DESKTOP");
     const xcb_atom_t state = X11Connection::atom("_NET_WM_STATE");
     const xcb_atom_t sticky = X11Connection::atom("_NET_WM_STATE_STICKY");
@@ -76,6 +78,40 @@ void showOnAllDesktops(QWidget *window)
     constexpr uint32_t normalApplication = 1;
     sendToRoot(c, id, desktop, allDesktops, normalApplication, 0, 0);
     sendToRoot(c, id, state, add, sticky, 0, normalApplication);
+    xcb_flush(c);
+}
+
+void skipTaskbarWhileMapping(QWidget *window)
+{
+    xcb_connection_t *c = X11Connection::get();
+    if (!c || !window->windowHandle())
+        return;
+    const xcb_atom_t state = X11Connection::atom("_NET_WM_STATE");
+    const xcb_atom_t skip[] = { X11Connection::atom("_NET_WM_STATE_SKIP_TASKBAR"),
+        X11Connection::atom("_NET_WM_STATE_SKIP_PAGER") };
+    if (state == XCB_ATOM_NONE || skip[0] == XCB_ATOM_NONE || skip[1] == XCB_ATOM_NONE)
+        return;
+    // Qt adds its own states to these when it maps the window.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->windowHandle()->winId()), state,
+        XCB_ATOM_ATOM, 32, 2, skip);
+    xcb_flush(c);
+}
+
+void endQuietMapping(QWidget *window)
+{
+    xcb_connection_t *c = X11Connection::get();
+    if (!c || !window->windowHandle())
+        return;
+    const auto id = xcb_window_t(window->windowHandle()->winId());
+    const xcb_atom_t state = X11Connection::atom("_NET_WM_STATE");
+    if (state == XCB_ATOM_NONE)
+        return;
+    constexpr uint32_t remove = 0;
+    constexpr uint32_t normalApplication = 1;
+    sendToRoot(c, id, state, remove, X11Connection::atom("_NET_WM_STATE_SKIP_TASKBAR"),
+        X11Connection::atom("_NET_WM_STATE_SKIP_PAGER"), normalApplication);
+    sendToRoot(
+        c, id, state, remove, X11Connection::atom("_NET_WM_STATE_DEMANDS_ATTENTION"), 0, normalApplication);
     xcb_flush(c);
 }
 
@@ -97,7 +133,7 @@ void setInputShape(QWidget *window, const QRegion &region)
             uint16_t(device.height()) });
     }
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
-        xcb_window_t(window->winId()), 0, 0, uint32_t(rectangles.size()), rectangles.data());
+        xcb_window_t(window->windowHandle()->winId()), 0, 0, uint32_t(rectangles.size()), rectangles.data());
     xcb_flush(c);
 }
 

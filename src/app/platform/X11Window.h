@@ -20,6 +20,16 @@ void roundedShapeIfNoCompositor(QWidget *window, double radius);
 /// Puts a shown window on every virtual desktop (sticky), as a floating panel should be.
 void showOnAllDesktops(QWidget *window);
 
+/// For a window about to be mapped without the focus: keeps it out of the taskbar while the window
+/// manager maps it. Desktops announce a window that opens behind the focused one ("… is ready" on
+/// GNOME, with a demands-attention hint) unless it has no taskbar entry. The window must have been
+/// created and not be mapped yet.
+void skipTaskbarWhileMapping(QWidget *window);
+
+/// Once such a window is mapped: gives it its taskbar entry back and withdraws any request for
+/// attention the window manager made for it.
+void endQuietMapping(QWidget *window);
+
 /// Limits where the window takes mouse input to `region` (widget coordinates); clicks elsewhere
 /// reach the window below. The window must have been created (shown once).
 void setInputShape(QWidget *window, const QRegion &region);
@@ -30,7 +40,8 @@ bool leftButtonPressed();
 /// The window the window manager calls active (`_NET_ACTIVE_WINDOW`), if known.
 std::optional<uint32_t> activeWindow();
 
-/// Asks the window manager to activate `window` (a window of another application).
+/// Asks the window manager to activate `window` (a window of another application, or one of ours
+/// the user asked for) as of now.
 void activate(uint32_t window);
 
 } // namespace X11Window

@@ -1,5 +1,7 @@
 #include "today/TodaySymbol.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QPainterPath>
 #include <QPixmap>
 #include <cmath>
@@ -7,6 +9,17 @@
 namespace tavolet::TodaySymbol {
 
 namespace {
+
+/// Icons already drawn, by look. Freed with the application, before Qt's pixmap machinery.
+QHash<quint64, QIcon> &madeIcons()
+{
+    static QHash<quint64, QIcon> *icons = [] {
+        auto *made = new QHash<quint64, QIcon>;
+        qAddPostRoutine([] { madeIcons().clear(); });
+        return made;
+    }();
+    return *icons;
+}
 
 QPen linePen(const QColor &color, double width)
 {
@@ -144,6 +157,12 @@ void paint(QPainter &painter, Name name, const QRectF &box, const QColor &color)
 
 QIcon icon(Name name, const QColor &color, int size)
 {
+    // One icon per look, whichever window asks: Qt caches the pixmaps an icon draws under the
+    // icon's own identity (QPixmapCache), so a new icon for every window that opens would leave
+    // its pixmaps in that cache each time the window closes.
+    const quint64 key = quint64(name) << 48 | quint64(quint16(size)) << 32 | color.rgba();
+    if (const auto made = madeIcons().constFind(key); made != madeIcons().cend())
+        return *made;
     QIcon result;
     for (const int scale : { 1, 2 }) {
         QPixmap pixmap(size * scale, size * scale);
@@ -154,6 +173,7 @@ QIcon icon(Name name, const QColor &color, int size)
         painter.end();
         result.addPixmap(pixmap);
     }
+    madeIcons().insert(key, result);
     return result;
 }
 

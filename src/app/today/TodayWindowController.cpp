@@ -53,12 +53,7 @@ void TodayWindowController::open(bool makeKey, bool automatic, const std::option
     else
         m_viewModel->applyPlainMode();
     // Brought forward where it stands: the user may have moved it.
-    m_panel->setAttribute(Qt::WA_ShowWithoutActivating, !makeKey);
-    m_panel->show();
-    m_panel->raise();
-    if (makeKey)
-        m_panel->activateWindow();
-    m_panel->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    m_panel->bringForward(makeKey);
     auto task = m_viewModel->load();
 }
 
