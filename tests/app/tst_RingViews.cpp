@@ -1,5 +1,6 @@
 // The ring, its pill and panel, the popover view and the memo view, rendered offscreen; and the
 // screen coordinate flip the views and controller rely on.
+#include "WcagContrast.h"
 #include "hud/HUDActionButton.h"
 #include "hud/HUDColours.h"
 #include "hud/HUDLabel.h"
@@ -86,20 +87,6 @@ HUDContent content(int lines, int buttons, std::optional<QString> error = std::n
         c.buttons << HUDButton(QStringLiteral("b%1").arg(i), MenuCommand::refresh());
     c.errorLine = std::move(error);
     return c;
-}
-
-double luminance(const QColor &colour)
-{
-    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
-        + 0.0722 * linear(colour.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 /// `top`, with its alpha, over the opaque `ground`.
@@ -461,11 +448,11 @@ private Q_SLOTS:
         const QRect line = detail->geometry();
         // Right of the short text: the popover's own ground, with the desktop showing through.
         const QColor ground = image.pixelColor(line.right() - 2, line.center().y());
-        const double nominal = contrast(over(detail->palette().color(QPalette::WindowText), ground), ground);
+        const double nominal = WcagContrast::ratio(over(detail->palette().color(QPalette::WindowText), ground), ground);
         double drawn = 0;
         for (int y = line.top(); y <= line.bottom(); ++y)
             for (int x = line.left(); x <= line.right(); ++x)
-                drawn = std::max(drawn, contrast(image.pixelColor(x, y), ground));
+                drawn = std::max(drawn, WcagContrast::ratio(image.pixelColor(x, y), ground));
         QVERIFY2(nominal >= 4.5, qPrintable(QStringLiteral("%1 : 1").arg(nominal, 0, 'f', 2)));
         QVERIFY2(drawn >= 4.5, qPrintable(QStringLiteral("%1 : 1 as drawn").arg(drawn, 0, 'f', 2)));
     }

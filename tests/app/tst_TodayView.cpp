@@ -1,4 +1,5 @@
 // The today window's views over a view model fed by the scripted tool.
+#include "WcagContrast.h"
 #include "../support/FakeTool.h"
 #include "../support/MemoryDefaults.h"
 #include "focus/AutofillPolicy.h"
@@ -97,22 +98,6 @@ QByteArray mineOf(const QStringList &ids)
 const QString statusKey = QStringLiteral("focus_status");
 const QString mineKey = QStringLiteral("scrums_items_mine");
 const QString saveKey = QStringLiteral("scrums_items_save");
-
-/// WCAG relative luminance of an opaque sRGB colour.
-double luminance(const QColor &color)
-{
-    const auto channel
-        = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
-        + 0.0722 * channel(color.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double one = luminance(a);
-    const double other = luminance(b);
-    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
-}
 
 /// The colour that covers most of `area` of `image`: a control's fill, whatever is drawn on it.
 QColor dominantColor(const QImage &image, const QRect &area)
@@ -565,10 +550,10 @@ private Q_SLOTS:
             const QColor background = picture.pixelColor(2, picture.height() - 2);
             qInfo("%s, %s chosen: %s beside %s (%.1f : 1) on %s (%.1f : 1)", dark ? "dark" : "light",
                 qPrintable(chosen.title()), qPrintable(chosenFill.name()), qPrintable(otherFill.name()),
-                contrast(chosenFill, otherFill), qPrintable(background.name()),
-                contrast(chosenFill, background));
-            QVERIFY(contrast(chosenFill, otherFill) >= 3.0);
-            QVERIFY(contrast(chosenFill, background) >= 3.0);
+                WcagContrast::ratio(chosenFill, otherFill), qPrintable(background.name()),
+                WcagContrast::ratio(chosenFill, background));
+            QVERIFY(WcagContrast::ratio(chosenFill, otherFill) >= 3.0);
+            QVERIFY(WcagContrast::ratio(chosenFill, background) >= 3.0);
             // A mark besides the colour, for whoever does not tell the fills apart.
             QVERIFY(!chosenButton->icon().isNull());
             QVERIFY(otherButton->icon().isNull());

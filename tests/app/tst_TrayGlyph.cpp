@@ -1,4 +1,5 @@
 // The tray glyphs, rendered at the sizes tray hosts ask for and measured against light and dark panels.
+#include "WcagContrast.h"
 #include "platform/TrayGlyph.h"
 
 #include <QImage>
@@ -12,20 +13,6 @@ using Shape = TrayGlyph::Shape;
 Q_DECLARE_METATYPE(TrayGlyph)
 
 namespace {
-
-double luminance(const QColor &colour)
-{
-    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
-        + 0.0722 * linear(colour.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 QImage rendered(const TrayGlyph &glyph, int size)
 {
@@ -85,7 +72,7 @@ private Q_SLOTS:
                         && ink(image, x, y + 1))
                         continue;
                     ++outline;
-                    worst = std::min(worst, contrast(QColor::fromRgb(pixel), panel));
+                    worst = std::min(worst, WcagContrast::ratio(QColor::fromRgb(pixel), panel));
                 }
             QVERIFY2(outline >= 8, "the glyph has an outline of fully covered pixels");
             QVERIFY2(
