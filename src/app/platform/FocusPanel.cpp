@@ -1,5 +1,6 @@
 #include "platform/FocusPanel.h"
 
+#include "platform/RepaintResend.h"
 #include "platform/X11Window.h"
 
 #include <QCloseEvent>
@@ -26,6 +27,7 @@ FocusPanel::FocusPanel(const QString &title, QSize size, std::optional<QSize> mi
     , m_level(level)
 {
     setWindowTitle(title);
+    new RepaintResend(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(rootView);
