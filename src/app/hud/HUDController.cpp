@@ -22,7 +22,9 @@
 #include "platform/ScreenCoordinates.h"
 #include "platform/X11Window.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -46,7 +48,7 @@ HUDController::HUDController(
     , m_leftPressed([] { return X11Window::leftButtonPressed(); })
     , m_ringPanel(new HUDPanel(HUDPanel::floating))
     , m_ringView(new RingPanelView)
-    , m_popover(new HUDPanel(HUDPanel::floating))
+    , m_popover(new HUDPanel(HUDPanel::floating, nullptr, HUDPanel::Keyboard::whileShown))
     , m_view(new HUDView)
     , m_container(new PopoverContainer(m_view))
 {
@@ -61,6 +63,7 @@ HUDController::HUDController(
     m_popover->setWindowTitle(QStringLiteral("Tavolet popover"));
     fill(m_popover, m_container);
     m_popover->setGeometry(0, 0, popoverWidth, 40);
+    m_popover->installEventFilter(this);
 
     QPointer<HUDController> self(this);
     m_ringView->onClick = [self] {
@@ -322,7 +325,7 @@ void HUDController::placePopover()
     m_view->setGeometry(0, 0, popoverWidth, height);
     const QRect rect = toQtRect(placement.frame);
     if (m_popover->geometry() != rect) {
-        m_popover->setGeometry(rect);
+        m_popover->place(rect);
         X11Window::roundedShapeIfNoCompositor(m_popover, HUDView::cornerRadius);
     }
 }
@@ -422,6 +425,19 @@ void HUDController::stopOutsideMonitors()
 {
     delete m_globalClicks;
     m_globalClicks = nullptr;
+}
+
+bool HUDController::eventFilter(QObject *watched, QEvent *event)
+{
+    // A popover that holds the focus (under Xwayland) hears Escape itself, and losing the focus
+    // is the click elsewhere that the X server never sees. Its own pop-up menu takes no focus.
+    if (watched == m_popover && m_popoverOpen && m_popover->takesKeyboard()) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            closePopover(true);
+        else if (event->type() == QEvent::WindowDeactivate && !QApplication::activePopupWidget())
+            closePopover(true);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool HUDController::belongsToPopover(QWidget *window) const

@@ -116,6 +116,9 @@ public:
     /// What the three-second confirmation timer does when it fires.
     void confirmTimerFired() { redraw(); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     Instant now() const { return m_clock(); }
     void refresh();

@@ -101,6 +101,7 @@ void BreakPanelController::rebuild()
     const QSize size = BreakPanelView::cardSize;
     for (QScreen *screen : QGuiApplication::screens()) {
         auto *panel = new HUDPanel(HUDPanel::breakCard);
+        panel->setWindowTitle(QStringLiteral("Tavolet break card"));
         panel->setFixedSize(size);
         auto *view = new BreakPanelView(panel);
         connect(view, &BreakPanelView::returnClicked, this, &BreakPanelController::returnPressed);

@@ -1,6 +1,10 @@
 #include "platform/HUDPanel.h"
 
+#include "platform/SwayIpc.h"
 #include "platform/X11Window.h"
+
+#include <QMoveEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -12,15 +16,28 @@ QList<HUDPanel *> &registry()
     static QList<HUDPanel *> panels;
     return panels;
 }
+
+Qt::WindowFlags panelFlags(bool takesKeyboard)
+{
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint;
+    if (takesKeyboard)
+        return flags;
+    flags |= Qt::WindowDoesNotAcceptFocus;
+    // A Wayland compositor places a managed X11 window where it likes (sway centres it, GNOME
+    // may put it behind a focused window) and may give it the focus: only a window it does not
+    // manage keeps its position, stays above and stays out of the keyboard's way.
+    if (X11Window::isXwayland())
+        flags |= Qt::X11BypassWindowManagerHint;
+    return flags;
+}
 } // namespace
 
-HUDPanel::HUDPanel(int level, QWidget *parent)
-    : QWidget(parent,
-        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
-            | Qt::NoDropShadowWindowHint)
+HUDPanel::HUDPanel(int level, QWidget *parent, Keyboard keyboard)
+    : QWidget(parent, panelFlags(keyboard == Keyboard::whileShown && X11Window::isXwayland()))
     , m_level(level)
+    , m_takesKeyboard(keyboard == Keyboard::whileShown && X11Window::isXwayland())
 {
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_ShowWithoutActivating, !m_takesKeyboard);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     registry().append(this);
@@ -44,6 +61,34 @@ void HUDPanel::orderFront()
         [](const HUDPanel *a, const HUDPanel *b) { return a->m_level < b->m_level; });
     for (HUDPanel *panel : shown)
         panel->raise();
+    if (m_takesKeyboard) {
+        activateWindow();
+        X11Window::activate(uint32_t(windowHandle()->winId()));
+    }
+}
+
+void HUDPanel::place(const QRect &frame)
+{
+    m_wanted = frame.topLeft();
+    setGeometry(frame);
+    followWantedPosition();
+}
+
+void HUDPanel::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    followWantedPosition();
+}
+
+void HUDPanel::followWantedPosition()
+{
+    // Only a managed panel is moved by sway; the others stay where X puts them.
+    if (!m_takesKeyboard || !m_wanted || !isVisible() || pos() == *m_wanted || !SwayIpc::available())
+        return;
+    SwayIpc::command(QStringLiteral("[id=%1] move absolute position %2 %3")
+                         .arg(windowHandle()->winId())
+                         .arg(m_wanted->x())
+                         .arg(m_wanted->y()));
 }
 
 void HUDPanel::orderOut() { hide(); }

@@ -2,11 +2,14 @@
 
 #include <QList>
 #include <QWidget>
+#include <optional>
 
 namespace tavolet {
 
 /// A borderless floating panel that never takes the keyboard focus and never activates the
-/// application: the ring, its popover and the break card live in these. It floats above normal
+/// application: the ring, its popover and the break card live in these. One exception: under
+/// Xwayland a panel made with `Keyboard::whileShown` (the popover) takes the focus when shown,
+/// since the X server hears neither Escape nor a click elsewhere while a Wayland window has it. It floats above normal
 /// windows on every desktop; among our own panels a higher `level` stays above a lower one
 /// (ring and popover below the break card, the overlay messages above all).
 class HUDPanel : public QWidget
@@ -20,10 +23,23 @@ public:
         breakCard = 4,
     };
 
-    explicit HUDPanel(int level = floating, QWidget *parent = nullptr);
+    enum class Keyboard {
+        never,
+        /// Under Xwayland: focused while shown, so that Escape reaches it and losing the focus
+        /// says the user went elsewhere. Elsewhere the same as `never`.
+        whileShown,
+    };
+
+    explicit HUDPanel(int level = floating, QWidget *parent = nullptr, Keyboard keyboard = Keyboard::never);
     ~HUDPanel() override;
 
     int level() const { return m_level; }
+    /// Whether this panel takes the keyboard focus when shown (see `Keyboard::whileShown`).
+    bool takesKeyboard() const { return m_takesKeyboard; }
+
+    /// Sets the panel's frame and keeps it there: sway centres every floating window it manages,
+    /// on mapping and on every move it is asked for, so there the panel is placed through sway.
+    void place(const QRect &frame);
 
     /// Shows the panel without activating it, on every desktop, and restacks our panels by level.
     void orderFront();
@@ -38,9 +54,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    void followWantedPosition();
+
     int m_level;
+    bool m_takesKeyboard;
+    std::optional<QPoint> m_wanted;
 };
 
 } // namespace tavolet

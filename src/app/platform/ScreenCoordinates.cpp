@@ -1,5 +1,7 @@
 #include "platform/ScreenCoordinates.h"
 
+#include "platform/WorkArea.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -41,12 +43,12 @@ Screens current()
     const double p = pivot();
     for (const QScreen *screen : QGuiApplication::screens()) {
         result.frames.append(toCore(QRectF(screen->geometry()), p));
-        result.visibleFrames.append(toCore(QRectF(screen->availableGeometry()), p));
+        result.visibleFrames.append(toCore(QRectF(WorkArea::of(screen)), p));
     }
     if (!result.visibleFrames.isEmpty())
         result.mainVisibleFrame = result.visibleFrames.constFirst();
     else if (const QScreen *primary = QGuiApplication::primaryScreen())
-        result.mainVisibleFrame = toCore(QRectF(primary->availableGeometry()), p);
+        result.mainVisibleFrame = toCore(QRectF(WorkArea::of(primary)), p);
     return result;
 }
 

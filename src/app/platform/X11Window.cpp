@@ -5,8 +5,10 @@
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegion>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 #include <xcb/shape.h>
@@ -33,6 +35,15 @@ void sendToRoot(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type, uint3
 }
 
 } // namespace
+
+bool isXwayland()
+{
+    if (!X11Connection::get())
+        return false;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+        [](const QScreen *screen) { return screen->name().startsWith(QLatin1String("XWAYLAND")); });
+}
 
 bool hasCompositor()
 {

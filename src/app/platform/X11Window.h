@@ -11,6 +11,11 @@ namespace tavolet {
 /// The few window-manager details Qt has no API for. Every function is a no-op away from X11.
 namespace X11Window {
 
+/// True when the X server is Xwayland, a Wayland compositor's X server: its RandR outputs are
+/// named XWAYLAND<n>. There the compositor, not an X window manager, decides where managed windows
+/// go (sway centres every floating one) and whether they take the focus.
+bool isXwayland();
+
 /// True when a compositing manager owns the _NET_WM_CM_S<n> selection, so translucency works.
 bool hasCompositor();
 
