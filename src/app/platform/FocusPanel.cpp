@@ -1,10 +1,10 @@
 #include "platform/FocusPanel.h"
 
+#include "platform/PointerScreen.h"
 #include "platform/RepaintResend.h"
 #include "platform/X11Window.h"
 
 #include <QCloseEvent>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -63,11 +63,9 @@ void FocusPanel::restore()
         setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
-void FocusPanel::centreOnScreenUnderMouse()
+void FocusPanel::centreOnUserScreen()
 {
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    QScreen *screen = PointerScreen::current();
     if (!screen)
         return;
     // The window's outer frame (title bar included, once known) is what gets centred.
@@ -79,7 +77,7 @@ void FocusPanel::centreOnScreenUnderMouse()
 
 void FocusPanel::present(bool makeKey)
 {
-    centreOnScreenUnderMouse();
+    centreOnUserScreen();
     bringForward(makeKey);
 }
 

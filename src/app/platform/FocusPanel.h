@@ -34,8 +34,8 @@ public:
     /// Changes the level of the window as it stands: shown or minimised, focused or not.
     void setLevel(Level level);
 
-    /// Centres the window on the screen under the mouse (the primary screen when none is) and
-    /// shows it as `bringForward` does.
+    /// Centres the window on the screen the user is at (`PointerScreen::current`) and shows it as
+    /// `bringForward` does.
     void present(bool makeKey);
 
     /// Shows the window where it stands, restored if it was minimised: with `makeKey` raised and
@@ -49,7 +49,7 @@ protected:
 
 private:
     static Qt::WindowFlags flagsFor(Level level);
-    void centreOnScreenUnderMouse();
+    void centreOnUserScreen();
     void restore();
     void prepareQuietMapping();
 

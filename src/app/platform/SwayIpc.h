@@ -22,6 +22,7 @@ bool command(const QString &commands);
 /// The request types used here.
 constexpr quint32 runCommand = 0;
 constexpr quint32 getWorkspaces = 1;
+constexpr quint32 getOutputs = 3;
 
 } // namespace SwayIpc
 

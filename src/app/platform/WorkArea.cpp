@@ -1,6 +1,7 @@
 #include "platform/WorkArea.h"
 
 #include "platform/SwayIpc.h"
+#include "platform/X11Window.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,7 +37,14 @@ QRect within(const QRect &geometry, const QList<QRect> &areas)
     for (const QRect &area : areas)
         if (!area.isEmpty() && geometry.contains(area))
             return area;
-    return geometry;
+    // A desktop-wide area: its part on this screen.
+    QRect best;
+    for (const QRect &area : areas) {
+        const QRect part = area.intersected(geometry);
+        if (qint64(part.width()) * part.height() > qint64(best.width()) * best.height())
+            best = part;
+    }
+    return best.isEmpty() ? geometry : best;
 }
 
 QRect of(const QScreen *screen)
@@ -44,7 +52,9 @@ QRect of(const QScreen *screen)
     const QRect available = screen->availableGeometry();
     if (available != screen->geometry())
         return available;
-    return within(screen->geometry(), swayWorkspaceAreas());
+    if (SwayIpc::available())
+        return within(screen->geometry(), swayWorkspaceAreas());
+    return within(screen->geometry(), X11Window::workAreas());
 }
 
 } // namespace tavolet::WorkArea

@@ -10,12 +10,13 @@ namespace tavolet {
 /// The part of a screen that panels and bars leave to windows.
 namespace WorkArea {
 
-/// Qt's available geometry, except under sway: it publishes no work area to X11 programs, so
-/// there Qt's answer is the whole screen, bar included. sway's own workspace areas say better.
+/// Qt's available geometry, unless that is the whole screen: Qt reads no work area when there is
+/// more than one monitor, and sway publishes none to X11 programs. Then the window manager's
+/// per-monitor areas, or sway's workspace areas, say where its bars are.
 QRect of(const QScreen *screen);
 
-/// The area of `screen` among the visible workspaces' `areas` (the one inside its geometry),
-/// or its whole `geometry` when none is.
+/// The area of a screen among `areas`: the one inside its `geometry`, else the largest part of a
+/// desktop-wide one on it, else the whole `geometry`.
 QRect within(const QRect &geometry, const QList<QRect> &areas);
 
 } // namespace WorkArea

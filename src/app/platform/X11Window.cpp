@@ -45,6 +45,46 @@ bool isXwayland()
         [](const QScreen *screen) { return screen->name().startsWith(QLatin1String("XWAYLAND")); });
 }
 
+namespace {
+std::vector<uint32_t> rootCardinals(xcb_connection_t *c, xcb_atom_t property)
+{
+    std::vector<uint32_t> values;
+    if (property == XCB_ATOM_NONE)
+        return values;
+    auto cookie = xcb_get_property(c, 0, X11Connection::root(), property, XCB_ATOM_CARDINAL, 0, 1024);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+} // namespace
+
+QList<QRect> workAreas()
+{
+    xcb_connection_t *c = X11Connection::get();
+    if (!c)
+        return {};
+    const std::vector<uint32_t> current = rootCardinals(c, X11Connection::atom("_NET_CURRENT_DESKTOP"));
+    const uint32_t desktop = current.empty() ? 0 : current.front();
+    std::vector<uint32_t> values
+        = rootCardinals(c, X11Connection::atom(qPrintable(QStringLiteral("_GTK_WORKAREAS_D%1").arg(desktop))));
+    if (values.empty()) {
+        values = rootCardinals(c, X11Connection::atom("_NET_WORKAREA"));
+        // One rectangle per desktop: the current one's.
+        if (values.size() >= 4 * (desktop + 1))
+            values = std::vector<uint32_t>(values.begin() + 4 * desktop, values.begin() + 4 * (desktop + 1));
+        else
+            values.clear();
+    }
+    QList<QRect> areas;
+    for (size_t i = 0; i + 3 < values.size(); i += 4)
+        areas.append(QRect(int(values[i]), int(values[i + 1]), int(values[i + 2]), int(values[i + 3])));
+    return areas;
+}
+
 bool hasCompositor()
 {
     xcb_connection_t *c = X11Connection::get();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QRegion>
 #include <cstdint>
 #include <optional>
@@ -15,6 +17,11 @@ namespace X11Window {
 /// named XWAYLAND<n>. There the compositor, not an X window manager, decides where managed windows
 /// go (sway centres every floating one) and whether they take the focus.
 bool isXwayland();
+
+/// The work areas the window manager publishes on the root window: one per monitor
+/// (`_GTK_WORKAREAS_D<desktop>`, GNOME) when it does, else the desktop-wide `_NET_WORKAREA`.
+/// Qt reads neither when there is more than one monitor.
+QList<QRect> workAreas();
 
 /// True when a compositing manager owns the _NET_WM_CM_S<n> selection, so translucency works.
 bool hasCompositor();
