@@ -1,6 +1,7 @@
 #include "panels/OverlayController.h"
 
 #include "platform/OverlayPanel.h"
+#include "platform/X11Window.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -62,7 +63,7 @@ void OverlayController::fadeOut(int generation, std::function<void()> completion
     connect(fade, &QVariantAnimation::valueChanged, this, [fading](const QVariant &opacity) {
         for (const auto &panel : fading)
             if (panel)
-                panel->setWindowOpacity(opacity.toDouble());
+                X11Window::setOpacity(panel, opacity.toDouble());
     });
     connect(fade, &QVariantAnimation::finished, this,
         [this, fading, generation, completion = std::move(completion)] {

@@ -93,6 +93,12 @@ void HUDPanel::followWantedPosition()
 
 void HUDPanel::orderOut() { hide(); }
 
+void HUDPanel::setAlphaValue(double alpha)
+{
+    m_alpha = alpha;
+    X11Window::setOpacity(this, alpha);
+}
+
 void HUDPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

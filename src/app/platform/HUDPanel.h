@@ -46,8 +46,8 @@ public:
     /// Hides the panel.
     void orderOut();
     /// The panel's opacity, 0 to 1 (a fade animates this).
-    void setAlphaValue(double alpha) { setWindowOpacity(alpha); }
-    double alphaValue() const { return windowOpacity(); }
+    void setAlphaValue(double alpha);
+    double alphaValue() const { return m_alpha; }
 
     /// Every panel that exists, in creation order.
     static const QList<HUDPanel *> &all();
@@ -62,6 +62,7 @@ private:
     int m_level;
     bool m_takesKeyboard;
     std::optional<QPoint> m_wanted;
+    double m_alpha = 1.0;
 };
 
 } // namespace tavolet

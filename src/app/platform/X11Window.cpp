@@ -109,6 +109,12 @@ void roundedShapeIfNoCompositor(QWidget *window, double radius)
     window->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
+void setOpacity(QWidget *window, double opacity)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        window->setWindowOpacity(opacity);
+}
+
 void showOnAllDesktops(QWidget *window)
 {
     xcb_connection_t *c = X11Connection::get();

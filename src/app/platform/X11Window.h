@@ -29,6 +29,10 @@ bool hasCompositor();
 /// Without a compositor translucent corners would show black: clip the window to its rounded shape.
 void roundedShapeIfNoCompositor(QWidget *window, double radius);
 
+/// Sets the window's opacity, 0 to 1. Only X11 has window opacity: Qt's Wayland platform warns on
+/// every call, so elsewhere nothing is done and a fade shows the window at once.
+void setOpacity(QWidget *window, double opacity);
+
 /// Puts a shown window on every virtual desktop (sticky), as a floating panel should be.
 void showOnAllDesktops(QWidget *window);
 
