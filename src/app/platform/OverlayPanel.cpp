@@ -3,17 +3,20 @@
 #include "panels/OverlayLayout.h"
 #include "platform/X11Window.h"
 
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTimer>
 
 namespace tavolet {
 
 namespace {
 constexpr double cornerRadius = 24;
 constexpr double backgroundAlpha = 0.72;
+constexpr int pointerWatchMs = 50;
 } // namespace
 
 QFont OverlayPanel::messageFont(double pointSize)
@@ -43,6 +46,38 @@ OverlayPanel::OverlayPanel(const QString &message, QScreen *screen)
     const QRect frame = screen->geometry();
     move(frame.center().x() - size.width() / 2 + 1, frame.center().y() - size.height() / 2 + 1);
     X11Window::roundedShapeIfNoCompositor(this, cornerRadius);
+    if (X11Window::isXwayland()) {
+        m_pointerWatch = new QTimer(this);
+        m_pointerWatch->setInterval(pointerWatchMs);
+        connect(m_pointerWatch, &QTimer::timeout, this, &OverlayPanel::stepAsideFromPointer);
+    }
+}
+
+void OverlayPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_pointerWatch) {
+        m_pointerAtShow = QCursor::pos();
+        m_pointerWatch->start();
+    }
+}
+
+void OverlayPanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_pointerWatch)
+        m_pointerWatch->stop();
+}
+
+void OverlayPanel::stepAsideFromPointer()
+{
+    // A compositor that ignores X11 input shapes (sway) gives the band every click over it, and
+    // the X server has no window below to pass it to. Once the pointer comes onto the band, the
+    // band goes, so the click meant for the window below reaches it. The pointer's position is
+    // known only after it has moved over an X11 surface: one unchanged since showing says nothing.
+    const QPoint pointer = QCursor::pos();
+    if (pointer != m_pointerAtShow && geometry().contains(pointer))
+        hide();
 }
 
 void OverlayPanel::paintEvent(QPaintEvent *)

@@ -2,8 +2,11 @@
 
 #include "panels/OverlayFit.h"
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
+
+class QTimer;
 
 namespace tavolet {
 
@@ -26,10 +29,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void stepAsideFromPointer();
+
     QString m_message;
     OverlayFit m_fit;
+    /// Under Xwayland: watches the pointer while shown (see `stepAsideFromPointer`).
+    QTimer *m_pointerWatch = nullptr;
+    QPoint m_pointerAtShow;
 };
 
 } // namespace tavolet
