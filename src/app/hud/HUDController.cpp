@@ -429,7 +429,7 @@ void HUDController::stopOutsideMonitors()
 
 bool HUDController::eventFilter(QObject *watched, QEvent *event)
 {
-    // A popover that holds the focus (under Xwayland) hears Escape itself, and losing the focus
+    // A popover that holds the focus (in a Wayland session) hears Escape itself, and losing the focus
     // is the click elsewhere that the X server never sees. Its own pop-up menu takes no focus.
     if (watched == m_popover && m_popoverOpen && m_popover->takesKeyboard()) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)

@@ -3,6 +3,7 @@
 #include "platform/SwayIpc.h"
 #include "platform/X11Window.h"
 
+#include <QGuiApplication>
 #include <QMoveEvent>
 #include <QWindow>
 
@@ -15,6 +16,13 @@ QList<HUDPanel *> &registry()
 {
     static QList<HUDPanel *> panels;
     return panels;
+}
+
+/// Where clicks elsewhere and Escape never reach the X server: Xwayland, or Qt's own Wayland
+/// platform, where nothing but the focus tells us either.
+bool underWayland()
+{
+    return X11Window::isXwayland() || QGuiApplication::platformName() == QLatin1String("wayland");
 }
 
 Qt::WindowFlags panelFlags(bool takesKeyboard)
@@ -33,9 +41,9 @@ Qt::WindowFlags panelFlags(bool takesKeyboard)
 } // namespace
 
 HUDPanel::HUDPanel(int level, QWidget *parent, Keyboard keyboard)
-    : QWidget(parent, panelFlags(keyboard == Keyboard::whileShown && X11Window::isXwayland()))
+    : QWidget(parent, panelFlags(keyboard == Keyboard::whileShown && underWayland()))
     , m_level(level)
-    , m_takesKeyboard(keyboard == Keyboard::whileShown && X11Window::isXwayland())
+    , m_takesKeyboard(keyboard == Keyboard::whileShown && underWayland())
 {
     setAttribute(Qt::WA_ShowWithoutActivating, !m_takesKeyboard);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -7,9 +7,9 @@
 namespace tavolet {
 
 /// A borderless floating panel that never takes the keyboard focus and never activates the
-/// application: the ring, its popover and the break card live in these. One exception: under
-/// Xwayland a panel made with `Keyboard::whileShown` (the popover) takes the focus when shown,
-/// since the X server hears neither Escape nor a click elsewhere while a Wayland window has it. It floats above normal
+/// application: the ring, its popover and the break card live in these. One exception: in a
+/// Wayland session a panel made with `Keyboard::whileShown` (the popover) takes the focus when
+/// shown, since neither Escape nor a click elsewhere reaches us while a Wayland window has it. It floats above normal
 /// windows on every desktop; among our own panels a higher `level` stays above a lower one
 /// (ring and popover below the break card, the overlay messages above all).
 class HUDPanel : public QWidget
@@ -25,8 +25,8 @@ public:
 
     enum class Keyboard {
         never,
-        /// Under Xwayland: focused while shown, so that Escape reaches it and losing the focus
-        /// says the user went elsewhere. Elsewhere the same as `never`.
+        /// In a Wayland session: focused while shown, so that Escape reaches it and losing the
+        /// focus says the user went elsewhere. On X11 the same as `never`.
         whileShown,
     };
 
