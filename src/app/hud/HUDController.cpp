@@ -151,6 +151,7 @@ HUDController::~HUDController()
 {
     if (m_memoPanel)
         delete m_memoPanel.data();
+    m_popover->removeEventFilter(this);
     delete m_popover;
     delete m_ringPanel;
 }
@@ -431,12 +432,11 @@ bool HUDController::eventFilter(QObject *watched, QEvent *event)
 {
     // A popover that holds the focus (in a Wayland session) hears Escape itself, and losing the focus
     // is the click elsewhere that the X server never sees. Its own pop-up menu takes no focus.
-    if (watched == m_popover && m_popoverOpen && m_popover->takesKeyboard()) {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            closePopover(true);
-        else if (event->type() == QEvent::WindowDeactivate && !QApplication::activePopupWidget())
-            closePopover(true);
-    }
+    const bool escape
+        = event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+    const bool focusGone = event->type() == QEvent::WindowDeactivate && !QApplication::activePopupWidget();
+    if ((escape || focusGone) && watched == m_popover && m_popoverOpen && m_popover->takesKeyboard())
+        closePopover(true);
     return QObject::eventFilter(watched, event);
 }
 
