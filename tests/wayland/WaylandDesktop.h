@@ -39,13 +39,14 @@ struct DesktopWindow
 
     QString describe() const
     {
-        return u"\"%1\" (%2, %3) at %4,%5 %6x%7 on output %8%9%10"_qs.arg(title, appId, x11 ? u"X11"_qs : u"Wayland"_qs)
-            .arg(frame.x())
-            .arg(frame.y())
-            .arg(frame.width())
-            .arg(frame.height())
-            .arg(output)
-            .arg(above ? u", above"_qs : QString(), focused ? u", focused"_qs : QString())
+        return u"\"%1\" (%2, %3) at %4,%5 %6x%7 on output %8%9%10"_qs
+                   .arg(title, appId, x11 ? u"X11"_qs : u"Wayland"_qs)
+                   .arg(frame.x())
+                   .arg(frame.y())
+                   .arg(frame.width())
+                   .arg(frame.height())
+                   .arg(output)
+                   .arg(above ? u", above"_qs : QString(), focused ? u", focused"_qs : QString())
             + (overrideRedirect ? u", override-redirect"_qs : QString());
     }
 };
@@ -124,7 +125,8 @@ public:
             m_input.start(virtualInput(), {});
             if (!m_input.waitForStarted(10000) || !send(u"move 0 0 1 1"_qs))
                 return u"the virtual pointer and keyboard did not start"_qs;
-            m_events.start(u"swaymsg"_qs, { u"-t"_qs, u"subscribe"_qs, u"-m"_qs, u"-r"_qs, u"[\"window\"]"_qs });
+            m_events.start(
+                u"swaymsg"_qs, { u"-t"_qs, u"subscribe"_qs, u"-m"_qs, u"-r"_qs, u"[\"window\"]"_qs });
             if (!m_events.waitForStarted(10000))
                 return u"swaymsg subscribe did not start"_qs;
         } else {
@@ -184,29 +186,30 @@ public:
         QList<DesktopWindow> found;
         if (m_sway) {
             const QList<QRect> screens = outputs();
-            std::function<void(const QJsonObject &, bool)> walk = [&](const QJsonObject &node, bool floating) {
-                if (node.contains(u"pid"_qs)) {
-                    const QJsonObject r = node[u"rect"_qs].toObject();
-                    DesktopWindow w;
-                    w.title = node[u"name"_qs].toString();
-                    w.x11 = node[u"shell"_qs].toString() == u"xwayland"_qs;
-                    w.appId = w.x11 ? node[u"window_properties"_qs][u"class"_qs].toString()
-                                    : node[u"app_id"_qs].toString();
-                    w.frame = QRect(r[u"x"_qs].toInt(), r[u"y"_qs].toInt(), r[u"width"_qs].toInt(),
-                        r[u"height"_qs].toInt());
-                    for (int i = 0; i < screens.size(); ++i) {
-                        if (screens.at(i).contains(w.frame.center()))
-                            w.output = i;
-                    }
-                    w.focused = node[u"focused"_qs].toBool();
-                    w.above = floating;
-                    found << w;
-                }
-                for (const QJsonValue child : node[u"nodes"_qs].toArray())
-                    walk(child.toObject(), floating);
-                for (const QJsonValue child : node[u"floating_nodes"_qs].toArray())
-                    walk(child.toObject(), true);
-            };
+            std::function<void(const QJsonObject &, bool)> walk
+                = [&](const QJsonObject &node, bool floating) {
+                      if (node.contains(u"pid"_qs)) {
+                          const QJsonObject r = node[u"rect"_qs].toObject();
+                          DesktopWindow w;
+                          w.title = node[u"name"_qs].toString();
+                          w.x11 = node[u"shell"_qs].toString() == u"xwayland"_qs;
+                          w.appId = w.x11 ? node[u"window_properties"_qs][u"class"_qs].toString()
+                                          : node[u"app_id"_qs].toString();
+                          w.frame = QRect(r[u"x"_qs].toInt(), r[u"y"_qs].toInt(), r[u"width"_qs].toInt(),
+                              r[u"height"_qs].toInt());
+                          for (int i = 0; i < screens.size(); ++i) {
+                              if (screens.at(i).contains(w.frame.center()))
+                                  w.output = i;
+                          }
+                          w.focused = node[u"focused"_qs].toBool();
+                          w.above = floating;
+                          found << w;
+                      }
+                      for (const QJsonValue child : node[u"nodes"_qs].toArray())
+                          walk(child.toObject(), floating);
+                      for (const QJsonValue child : node[u"floating_nodes"_qs].toArray())
+                          walk(child.toObject(), true);
+                  };
             walk(swaymsg({ u"-t"_qs, u"get_tree"_qs }).object(), false);
         } else {
             const QJsonArray list = GnomeShell::eval(uR"(global.get_window_actors().map(a => {
@@ -214,12 +217,12 @@ public:
                 return [w.get_title() || '', w.get_wm_class() || '', w.get_client_type() == 1, r.x, r.y, r.width,
                         r.height, w.get_monitor(), w.is_above(), w.has_focus(), w.is_override_redirect()];
             }))"_qs)
-                                         .toArray();
+                                        .toArray();
             for (const QJsonValue v : list) {
                 const QJsonArray a = v.toArray();
                 found << DesktopWindow { a[0].toString(), a[1].toString(), a[2].toBool(),
-                    QRect(a[3].toInt(), a[4].toInt(), a[5].toInt(), a[6].toInt()), a[7].toInt(), a[9].toBool(),
-                    a[8].toBool(), a[10].toBool() };
+                    QRect(a[3].toInt(), a[4].toInt(), a[5].toInt(), a[6].toInt()), a[7].toInt(),
+                    a[9].toBool(), a[8].toBool(), a[10].toBool() };
             }
         }
         return found;
@@ -259,7 +262,8 @@ public:
     {
         if (!m_sway) {
             const QJsonArray seen
-                = GnomeShell::eval(u"global._tavoletFocus.splice(0, global._tavoletFocus.length)"_qs).toArray();
+                = GnomeShell::eval(u"global._tavoletFocus.splice(0, global._tavoletFocus.length)"_qs)
+                      .toArray();
             QStringList titles;
             for (const QJsonValue v : seen)
                 titles << v.toString();
@@ -282,7 +286,10 @@ public:
     }
 
     /// The mapped X windows titled `title`.
-    QList<XWindow> xWindows(const QString &title) { return xWindows([&](const QString &t) { return t == title; }); }
+    QList<XWindow> xWindows(const QString &title)
+    {
+        return xWindows([&](const QString &t) { return t == title; });
+    }
 
     QList<XWindow> xWindows(const std::function<bool(const QString &)> &titled)
     {
@@ -321,7 +328,8 @@ public:
     QString describeTavoletWindows()
     {
         QStringList lines;
-        for (const XWindow &w : xWindows([](const QString &t) { return t.startsWith(u"Tavolet"_qs) || t == u"오늘 할 일"_qs; }))
+        for (const XWindow &w :
+            xWindows([](const QString &t) { return t.startsWith(u"Tavolet"_qs) || t == u"오늘 할 일"_qs; }))
             lines << w.describe();
         return lines.isEmpty() ? u"no X window of Tavolet is mapped"_qs : lines.join(u"; "_qs);
     }
@@ -351,10 +359,12 @@ public:
     {
         if (m_sway) {
             const QRect layout = bounds();
-            return send(u"move %1 %2 %3 %4"_qs.arg(to.x()).arg(to.y()).arg(layout.width()).arg(layout.height()));
+            return send(
+                u"move %1 %2 %3 %4"_qs.arg(to.x()).arg(to.y()).arg(layout.width()).arg(layout.height()));
         }
-        return shell(u"global._tavoletPointer.notify_absolute_motion(GLib.get_monotonic_time(), %1, %2)"_qs.arg(to.x())
-                         .arg(to.y()));
+        return shell(
+            u"global._tavoletPointer.notify_absolute_motion(GLib.get_monotonic_time(), %1, %2)"_qs.arg(to.x())
+                .arg(to.y()));
     }
 
     /// A press and release of the left (1) or right (3) button at `at`.
@@ -388,7 +398,8 @@ public:
         m_terminal.start(u"foot"_qs,
             { u"--maximized"_qs, u"--app-id"_qs, QLatin1String(terminalAppId), u"--title"_qs, u"work"_qs,
                 u"--override"_qs, u"colors.background=808080"_qs, u"cat"_qs });
-        if (!m_terminal.waitForStarted(10000) || !QTest::qWaitFor([this] { return terminalFocused(); }, 30000))
+        if (!m_terminal.waitForStarted(10000)
+            || !QTest::qWaitFor([this] { return terminalFocused(); }, 30000))
             return false;
         focusChanges(); // from here on, every change counts
         return true;
@@ -413,7 +424,8 @@ public:
         launcher.setProcessEnvironment(environment);
         launcher.setStandardOutputFile(log, QIODevice::Append);
         launcher.setStandardErrorFile(log, QIODevice::Append);
-        launcher.start(u"python3"_qs, { QStringLiteral(TAVOLET_TEST_SUPPORT_DIR "/launch-desktop-entry"), entry });
+        launcher.start(
+            u"python3"_qs, { QStringLiteral(TAVOLET_TEST_SUPPORT_DIR "/launch-desktop-entry"), entry });
         if (!launcher.waitForFinished(30000) || launcher.exitCode() != 0) {
             *error = u"launch-desktop-entry %1 failed (see %2)"_qs.arg(entry, log);
             return false;
@@ -450,7 +462,10 @@ private:
         return all;
     }
 
-    bool shell(const QString &script) { return GnomeShell::eval(script + u"; 'ok'"_qs).toString() == u"ok"_qs; }
+    bool shell(const QString &script)
+    {
+        return GnomeShell::eval(script + u"; 'ok'"_qs).toString() == u"ok"_qs;
+    }
 
     QJsonDocument swaymsg(const QStringList &arguments)
     {
@@ -481,7 +496,8 @@ private:
         while (waited.elapsed() < 20000) {
             if (waited.elapsed() >= 1000 * marks.size()) {
                 marks << u"tavolet-sync-%1"_qs.arg(++m_marks);
-                swaymsg({ u"--"_qs, u"[app_id=%1] mark --add %2"_qs.arg(QLatin1String(terminalAppId), marks.last()) });
+                swaymsg({ u"--"_qs,
+                    u"[app_id=%1] mark --add %2"_qs.arg(QLatin1String(terminalAppId), marks.last()) });
             }
             while (m_events.canReadLine()) {
                 const QJsonObject event = QJsonDocument::fromJson(m_events.readLine()).object();
@@ -494,8 +510,10 @@ private:
                 }
                 if (event[u"change"_qs] == u"mark"_qs) {
                     for (const QJsonValue mark : container[u"marks"_qs].toArray()) {
-                        if (marks.contains(mark.toString()))
+                        if (marks.contains(mark.toString())) {
+                            swaymsg({ u"unmark"_qs }); // out of the terminal's title bar
                             return true;
+                        }
                     }
                 }
             }
@@ -535,10 +553,13 @@ private:
 
     QRect frame(xcb_window_t window, xcb_window_t root)
     {
-        xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(m_x, xcb_get_geometry(m_x, window), nullptr);
+        xcb_get_geometry_reply_t *geometry
+            = xcb_get_geometry_reply(m_x, xcb_get_geometry(m_x, window), nullptr);
         xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
             m_x, xcb_translate_coordinates(m_x, window, root, 0, 0), nullptr);
-        const QRect r = geometry && origin ? QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height) : QRect();
+        const QRect r = geometry && origin
+            ? QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height)
+            : QRect();
         free(geometry);
         free(origin);
         return r;

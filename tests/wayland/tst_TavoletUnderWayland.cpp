@@ -78,10 +78,14 @@ class TestTavoletUnderWayland : public QObject
     }
 
     /// The point a person clicks to open the popover: the ring itself, above its pill.
-    static QPoint ringPoint(const XWindow &ring) { return { ring.frame.center().x() + 1, ring.frame.top() + 10 }; }
+    static QPoint ringPoint(const XWindow &ring)
+    {
+        return { ring.frame.center().x() + 1, ring.frame.top() + 10 };
+    }
 
     /// Waits up to `timeout` ms for `condition`; notes `problem` (made when it is needed) if it never holds.
-    bool expect(const std::function<bool()> &condition, const std::function<QString()> &problem, int timeout = 20000)
+    bool expect(
+        const std::function<bool()> &condition, const std::function<QString()> &problem, int timeout = 20000)
     {
         if (QTest::qWaitFor(condition, timeout))
             return true;
@@ -94,8 +98,9 @@ class TestTavoletUnderWayland : public QObject
     {
         const QString problems = std::exchange(m_problems, {}).join(u"\n  "_qs);
         QVERIFY2(problems.isEmpty(),
-            qPrintable(u"\n  "_qs + problems + u"\n  Tavolet's X windows: %1\n  the compositor's windows: %2"_qs.arg(
-                m_desktop.describeTavoletWindows(), m_desktop.describeWindows())));
+            qPrintable(u"\n  "_qs + problems
+                + u"\n  Tavolet's X windows: %1\n  the compositor's windows: %2"_qs.arg(
+                    m_desktop.describeTavoletWindows(), m_desktop.describeWindows())));
     }
 
     /// Notes a problem unless the terminal has the focus and never lost it since the last check.
@@ -111,13 +116,14 @@ class TestTavoletUnderWayland : public QObject
         }
     }
 
-    /// The popover's pixels once it has opened and stands still.
-    QImage atRest(QRect popover)
+    /// The pixels of `area` once they stand still (a window that fades in, springs open).
+    QImage atRest(QRect area)
     {
         QImage before;
-        QImage now = m_desktop.screenshot().copy(popover);
+        QImage now = m_desktop.screenshot().copy(area);
         if (!QTest::qWaitFor(
-                [&] { return (before = std::exchange(now, m_desktop.screenshot().copy(area))) == now; }, 10000))
+                [&] { return (before = std::exchange(now, m_desktop.screenshot().copy(area))) == now; },
+                10000))
             qWarning("%s kept changing", qPrintable(at(area)));
         return now;
     }
@@ -144,7 +150,8 @@ private Q_SLOTS:
         QCOMPARE(m_outputs, (QList<QRect> { QRect(0, 0, 1280, 800), QRect(1280, 0, 1280, 800) }));
 
         QVERIFY(service(u"admin seed"_qs));
-        QVERIFY(service(u"focus start"_qs, uR"({"plannedMinutes":60,"items":[{"text":"배포 체크리스트 정리"}]})"_qs));
+        QVERIFY(service(
+            u"focus start"_qs, uR"({"plannedMinutes":60,"items":[{"text":"배포 체크리스트 정리"}]})"_qs));
         QVERIFY(service(u"admin clock advance"_qs, uR"({"minutes":12})"_qs));
         // The entry a login starts Tavolet from, written by the tool as a person turns it on.
         const QJsonObject autostart = m_service.answer({ u"focus"_qs, u"app"_qs, u"autostart"_qs, u"on"_qs });
@@ -197,8 +204,8 @@ private Q_SLOTS:
         const QRect popover = shown(popoverTitle)->frame;
         // Beside it on the left, at its height, on the same output.
         const int gap = ring.frame.left() - popover.right();
-        if (gap < -8 || gap > 40 || popover.top() >= ring.frame.bottom() || popover.bottom() <= ring.frame.top()
-            || !m_outputs.at(0).contains(popover))
+        if (gap < -8 || gap > 40 || popover.top() >= ring.frame.bottom()
+            || popover.bottom() <= ring.frame.top() || !m_outputs.at(0).contains(popover))
             m_problems << u"popover at %1, expected just left of the ring at %2"_qs.arg(
                 where(shown(popoverTitle)), at(ring.frame));
         atRest(popover);
@@ -255,7 +262,8 @@ private Q_SLOTS:
             [&] {
                 const QList<XWindow> cards = m_desktop.xWindows(cardTitle);
                 return cards.size() == m_outputs.size()
-                    && std::all_of(m_outputs.begin(), m_outputs.end(), [&](QRect o) { return centredOn(cards, o); });
+                    && std::all_of(
+                        m_outputs.begin(), m_outputs.end(), [&](QRect o) { return centredOn(cards, o); });
             },
             [&] {
                 QStringList cards;
@@ -295,7 +303,10 @@ private Q_SLOTS:
             .setValue(HUDController::originKey, QVariantList { double(second.left() + 600), 500.0 });
         QVERIFY2(launch(), qPrintable(u"no ring came up again; Tavolet's output is in "_qs + log()));
         if (!expect([&] { return m_desktop.outputAt(shown(ringTitle)->frame.center()) == 1; },
-                [&] { return u"ring at %1, expected on output 1 where it was left"_qs.arg(where(shown(ringTitle))); })) {
+                [&] {
+                    return u"ring at %1, expected on output 1 where it was left"_qs.arg(
+                        where(shown(ringTitle)));
+                })) {
             report();
             return;
         }
@@ -303,7 +314,8 @@ private Q_SLOTS:
         const XWindow ring = *shown(ringTitle);
         atRest(ring.frame);
         QVERIFY(m_desktop.click(ringPoint(ring)));
-        QTRY_VERIFY2_WITH_TIMEOUT(shown(popoverTitle), qPrintable(u"no popover after a click on the ring at %1"_qs.arg(at(ring.frame))), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shown(popoverTitle),
+            qPrintable(u"no popover after a click on the ring at %1"_qs.arg(at(ring.frame))), 20000);
         const QRect popover = shown(popoverTitle)->frame;
         if (!second.contains(popover))
             m_problems << u"popover at %1, expected on output 1 beside the ring"_qs.arg(at(popover));
@@ -314,12 +326,14 @@ private Q_SLOTS:
         QVERIFY(m_desktop.click(popover.topLeft() + *finish));
         QTRY_VERIFY_WITH_TIMEOUT(m_desktop.screenshot().copy(popover) != pixels, 20000); // armed
         QVERIFY(m_desktop.click(popover.topLeft() + *finish));
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            m_service.answer({ u"focus"_qs, u"status"_qs, u"--json-data"_qs, u"{}"_qs }).value(u"session"_qs).isNull(),
+        QTRY_VERIFY2_WITH_TIMEOUT(m_service.answer({ u"focus"_qs, u"status"_qs, u"--json-data"_qs, u"{}"_qs })
+                                      .value(u"session"_qs)
+                                      .isNull(),
             "the session did not end from the popover's finish button", 20000);
 
         const auto today = [&] {
-            return m_desktop.window([](const DesktopWindow &w) { return w.title == TodayWindowController::title; });
+            return m_desktop.window(
+                [](const DesktopWindow &w) { return w.title == TodayWindowController::title; });
         };
         expect([&] { return today() && today()->focused && !today()->overrideRedirect; },
             [&] {
