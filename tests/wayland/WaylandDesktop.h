@@ -358,9 +358,14 @@ public:
     bool move(QPoint to)
     {
         if (m_sway) {
+            // Arrives in two steps, as a person's pointer does: a press that comes with the one
+            // motion that brought the pointer onto an X11 window is lost (Xwayland has not taken
+            // the pointer in yet), and the window never hears of either.
             const QRect layout = bounds();
-            return send(
-                u"move %1 %2 %3 %4"_qs.arg(to.x()).arg(to.y()).arg(layout.width()).arg(layout.height()));
+            const QString motion = u"move %1 %2 %3 %4"_qs;
+            const QPoint near(to.x() > 0 ? to.x() - 1 : to.x() + 1, to.y());
+            return send(motion.arg(near.x()).arg(near.y()).arg(layout.width()).arg(layout.height()))
+                && send(motion.arg(to.x()).arg(to.y()).arg(layout.width()).arg(layout.height()));
         }
         return shell(
             u"global._tavoletPointer.notify_absolute_motion(GLib.get_monotonic_time(), %1, %2)"_qs.arg(to.x())

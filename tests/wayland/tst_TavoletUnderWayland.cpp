@@ -116,6 +116,23 @@ class TestTavoletUnderWayland : public QObject
         }
     }
 
+    /// The open popover holds the focus: Escape and a click in a Wayland window reach an X11
+    /// program only that way. Its own taking of the focus is forgiven in the next check.
+    void popoverHoldsTheFocus(const QString &when)
+    {
+        expect(
+            [&] {
+                const std::optional<DesktopWindow> focused = m_desktop.focused();
+                return focused && focused->title == popoverTitle;
+            },
+            [&] {
+                const std::optional<DesktopWindow> focused = m_desktop.focused();
+                return u"%1: the focus is on %2, not on the popover"_qs.arg(
+                    when, focused ? focused->describe() : u"nothing"_qs);
+            });
+        m_desktop.focusChanges();
+    }
+
     /// The pixels of `area` once they stand still (a window that fades in, springs open).
     QImage atRest(QRect area)
     {
@@ -201,16 +218,22 @@ private Q_SLOTS:
             report();
             return;
         }
-        const QRect popover = shown(popoverTitle)->frame;
-        // Beside it on the left, at its height, on the same output.
-        const int gap = ring.frame.left() - popover.right();
-        if (gap < -8 || gap > 40 || popover.top() >= ring.frame.bottom()
-            || popover.bottom() <= ring.frame.top() || !m_outputs.at(0).contains(popover))
-            m_problems << u"popover at %1, expected just left of the ring at %2"_qs.arg(
-                where(shown(popoverTitle)), at(ring.frame));
+        // Beside it on the left, at its height, on the same output (sway maps it centred first,
+        // then moves it where it is asked to be).
+        const auto beside = [&](QRect popover) {
+            const int gap = ring.frame.left() - popover.right();
+            return gap >= -8 && gap <= 40 && popover.top() < ring.frame.bottom()
+                && popover.bottom() > ring.frame.top() && m_outputs.at(0).contains(popover);
+        };
+        expect([&] { return shown(popoverTitle) && beside(shown(popoverTitle)->frame); },
+            [&] {
+                return u"popover at %1, expected just left of the ring at %2"_qs.arg(
+                    where(shown(popoverTitle)), at(ring.frame));
+            });
+        const QRect popover = shown(popoverTitle) ? shown(popoverTitle)->frame : QRect();
         atRest(popover);
         m_desktop.screenshot(u"popover"_qs);
-        focusStayedWithTheTerminal(u"after a click on the ring"_qs);
+        popoverHoldsTheFocus(u"after a click on the ring"_qs);
 
         const std::optional<DesktopWindow> terminal = m_desktop.terminal();
         QVERIFY(terminal);
@@ -237,6 +260,7 @@ private Q_SLOTS:
         QVERIFY(m_desktop.click(ringPoint(*shown(ringTitle))));
         QTRY_VERIFY2_WITH_TIMEOUT(shown(popoverTitle), "no popover after a click on the ring", 20000);
         const QRect popover = shown(popoverTitle)->frame;
+        popoverHoldsTheFocus(u"before Escape"_qs);
         QVERIFY(m_desktop.key(u"Escape"_qs));
         expect([&] { return !shown(popoverTitle); },
             [&] { return u"popover still shown at %1 after Escape"_qs.arg(at(popover)); });

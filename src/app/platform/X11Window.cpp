@@ -90,6 +90,9 @@ bool hasCompositor()
     xcb_connection_t *c = X11Connection::get();
     if (!c)
         return true; // nothing to work around off X11
+    // The Wayland compositor draws Xwayland's windows with their alpha, whoever owns the selection.
+    if (isXwayland())
+        return true;
     const xcb_atom_t selection = X11Connection::atom("_NET_WM_CM_S0");
     if (selection == XCB_ATOM_NONE)
         return false;
