@@ -113,6 +113,7 @@ public:
     QString name() const { return m_sway ? u"sway"_qs : u"gnome"_qs; }
     /// A folder of the session that its user may write.
     QString scratch() const { return m_scratch; }
+    QString clicksFile() const { return QDir(m_scratch).filePath(u"terminal-clicks"_qs); }
 
     /// Connects to Xwayland and sets up the pointer, the keyboard and the record of focus changes.
     QString prepare()
@@ -402,12 +403,21 @@ public:
         m_terminal.setStandardOutputFile(QProcess::nullDevice());
         m_terminal.start(u"foot"_qs,
             { u"--maximized"_qs, u"--app-id"_qs, QLatin1String(terminalAppId), u"--title"_qs, u"work"_qs,
-                u"--override"_qs, u"colors.background=808080"_qs, u"cat"_qs });
+                u"--override"_qs, u"colors.background=808080"_qs, u"sh"_qs, u"-c"_qs,
+                // Mouse reporting on: every press in the terminal is written down.
+                u"printf '\\033[?1000h'; stty raw -echo; exec cat > \"$0\""_qs, clicksFile() });
         if (!m_terminal.waitForStarted(10000)
             || !QTest::qWaitFor([this] { return terminalFocused(); }, 30000))
             return false;
         focusChanges(); // from here on, every change counts
         return true;
+    }
+
+    /// How many left-button presses the terminal has heard (its mouse reports).
+    int terminalClicks() const
+    {
+        QFile file(clicksFile());
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("\033[M ")) : 0;
     }
 
     std::optional<DesktopWindow> terminal()

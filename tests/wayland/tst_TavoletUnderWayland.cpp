@@ -22,6 +22,7 @@ namespace {
 const QString ringTitle = u"Tavolet ring"_qs;
 const QString popoverTitle = u"Tavolet popover"_qs;
 const QString cardTitle = u"Tavolet break card"_qs;
+const QString overlayTitle = u"Tavolet overlay"_qs;
 
 QString at(QRect r)
 {
@@ -114,6 +115,25 @@ class TestTavoletUnderWayland : public QObject
             m_problems << u"%1: the focus is on %2, not on the terminal"_qs.arg(
                 when, focused ? focused->describe() : u"nothing"_qs);
         }
+    }
+
+    /// The open popover's frame once it stands beside the ring (on the side with room), at its
+    /// height, on `output` (sway maps it centred first, then moves it where it is asked to be).
+    QRect popoverBeside(const XWindow &ring, int output)
+    {
+        const auto beside = [&](QRect popover) {
+            const auto near = [](int gap) { return gap >= -8 && gap <= 40; };
+            return (near(ring.frame.left() - popover.right()) || near(popover.left() - ring.frame.right()))
+                && popover.top() < ring.frame.bottom()
+                && popover.bottom() > ring.frame.top() && m_outputs.at(output).contains(popover);
+        };
+        expect([&] { return shown(popoverTitle) && beside(shown(popoverTitle)->frame); },
+            [&] {
+                return u"popover at %1, expected beside the ring at %2 on output %3"_qs
+                    .arg(where(shown(popoverTitle)), at(ring.frame))
+                    .arg(output);
+            });
+        return shown(popoverTitle) ? shown(popoverTitle)->frame : QRect();
     }
 
     /// The open popover holds the focus: Escape and a click in a Wayland window reach an X11
@@ -218,19 +238,7 @@ private Q_SLOTS:
             report();
             return;
         }
-        // Beside it on the left, at its height, on the same output (sway maps it centred first,
-        // then moves it where it is asked to be).
-        const auto beside = [&](QRect popover) {
-            const int gap = ring.frame.left() - popover.right();
-            return gap >= -8 && gap <= 40 && popover.top() < ring.frame.bottom()
-                && popover.bottom() > ring.frame.top() && m_outputs.at(0).contains(popover);
-        };
-        expect([&] { return shown(popoverTitle) && beside(shown(popoverTitle)->frame); },
-            [&] {
-                return u"popover at %1, expected just left of the ring at %2"_qs.arg(
-                    where(shown(popoverTitle)), at(ring.frame));
-            });
-        const QRect popover = shown(popoverTitle) ? shown(popoverTitle)->frame : QRect();
+        const QRect popover = popoverBeside(ring, 0);
         atRest(popover);
         m_desktop.screenshot(u"popover"_qs);
         popoverHoldsTheFocus(u"after a click on the ring"_qs);
@@ -265,6 +273,60 @@ private Q_SLOTS:
         expect([&] { return !shown(popoverTitle); },
             [&] { return u"popover still shown at %1 after Escape"_qs.arg(at(popover)); });
         focusStayedWithTheTerminal(u"after Escape"_qs);
+        report();
+    }
+
+    // Half the plan worked: a message on every output, over the terminal, that takes neither the
+    // focus nor the click meant for the window below.
+    void overlayOnEveryOutputLetsTheClickThrough()
+    {
+        if (shown(popoverTitle)) { // left open by the check before
+            QVERIFY(m_desktop.click(ringPoint(*shown(ringTitle))));
+            QTRY_VERIFY_WITH_TIMEOUT(!shown(popoverTitle), 20000);
+        }
+        m_desktop.focusChanges();
+        QVERIFY(service(u"admin clock advance"_qs, uR"({"minutes":19})"_qs));
+        const auto centredOnEveryOutput = [&] {
+            const QList<XWindow> bands = m_desktop.xWindows(overlayTitle);
+            return bands.size() == m_outputs.size()
+                && std::all_of(m_outputs.begin(), m_outputs.end(), [&](QRect output) {
+                       return std::any_of(bands.begin(), bands.end(), [&](const XWindow &band) {
+                           return (band.frame.center() - output.center()).manhattanLength() <= 4;
+                       });
+                   });
+        };
+        // Tavolet reads the service's state every 20 s.
+        if (!expect(centredOnEveryOutput,
+                [&] {
+                    QStringList bands;
+                    for (const XWindow &band : m_desktop.xWindows(overlayTitle))
+                        bands << where(band);
+                    return u"overlays: [%1], expected one centred on each output"_qs.arg(bands.join(u", "_qs));
+                },
+                60000)) {
+            report();
+            return;
+        }
+        m_desktop.screenshot(u"overlays"_qs);
+        focusStayedWithTheTerminal(u"while the overlays show"_qs);
+
+        const QPoint onBand = m_outputs.at(0).center() + QPoint(0, 40);
+        const int before = m_desktop.terminalClicks();
+        QVERIFY(m_desktop.move(onBand));
+        // sway hands an X11 window every click over it whatever its input shape: there the band
+        // steps aside once the pointer is on it (a person's click comes after the pointer).
+        if (m_desktop.isSway())
+            expect([&] { return m_desktop.xWindows(overlayTitle).size() < m_outputs.size(); },
+                [] { return u"the overlay under the pointer stayed"_qs; });
+        QVERIFY(m_desktop.click(onBand));
+        expect([&] { return m_desktop.terminalClicks() > before; },
+            [&] {
+                return u"a click on the overlay at %1,%2 never reached the terminal below"_qs.arg(onBand.x())
+                    .arg(onBand.y());
+            });
+        focusStayedWithTheTerminal(u"after the click on the overlay"_qs);
+        // Far enough past it that a fresh start does not show it again over the checks to come.
+        QVERIFY(service(u"admin clock advance"_qs, uR"({"minutes":11})"_qs));
         report();
     }
 
@@ -340,9 +402,7 @@ private Q_SLOTS:
         QVERIFY(m_desktop.click(ringPoint(ring)));
         QTRY_VERIFY2_WITH_TIMEOUT(shown(popoverTitle),
             qPrintable(u"no popover after a click on the ring at %1"_qs.arg(at(ring.frame))), 20000);
-        const QRect popover = shown(popoverTitle)->frame;
-        if (!second.contains(popover))
-            m_problems << u"popover at %1, expected on output 1 beside the ring"_qs.arg(at(popover));
+        const QRect popover = popoverBeside(ring, 1);
         // "Finish" (the blue button), pressed twice: the first press arms it, the second runs it.
         const QImage pixels = atRest(popover);
         const std::optional<QPoint> finish = blueButton(pixels);

@@ -40,6 +40,7 @@ OverlayPanel::OverlayPanel(const QString &message, QScreen *screen)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Tavolet overlay"));
     const QSize size(int(OverlayLayout::panelSize.width), int(OverlayLayout::panelSize.height));
     setFixedSize(size);
     setScreen(screen);
