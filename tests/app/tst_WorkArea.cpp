@@ -40,8 +40,8 @@ public:
                     return;
                 payloads.append(m_buffer.mid(header, length));
                 QByteArray reply("i3-ipc");
-                const quint32 fields[2] = { quint32(m_answer.size()),
-                    qFromUnaligned<quint32>(m_buffer.constData() + 10) };
+                const quint32 fields[2]
+                    = { quint32(m_answer.size()), qFromUnaligned<quint32>(m_buffer.constData() + 10) };
                 reply.append(reinterpret_cast<const char *>(fields), sizeof fields);
                 reply.append(m_answer);
                 socket->write(reply);
@@ -135,12 +135,13 @@ private Q_SLOTS:
         FakeSway sway(path, R"([{"success":true},{"success":false,"error":"No matching node."}])");
         qputenv("SWAYSOCK", path.toUtf8());
         bool ran = true;
-        std::unique_ptr<QThread> asking(
-            QThread::create([&] { ran = SwayIpc::command(u"[id=7] move absolute position 10 20, sticky enable"_qs); }));
+        std::unique_ptr<QThread> asking(QThread::create(
+            [&] { ran = SwayIpc::command(u"[id=7] move absolute position 10 20, sticky enable"_qs); }));
         asking->start();
         QTRY_VERIFY_WITH_TIMEOUT(asking->isFinished(), 10000);
         QVERIFY(!ran);
-        QCOMPARE(sway.payloads.constFirst(), QByteArray("[id=7] move absolute position 10 20, sticky enable"));
+        QCOMPARE(
+            sway.payloads.constFirst(), QByteArray("[id=7] move absolute position 10 20, sticky enable"));
         qunsetenv("SWAYSOCK");
     }
 };

@@ -124,8 +124,8 @@ class TestTavoletUnderWayland : public QObject
         const auto beside = [&](QRect popover) {
             const auto near = [](int gap) { return gap >= -8 && gap <= 40; };
             return (near(ring.frame.left() - popover.right()) || near(popover.left() - ring.frame.right()))
-                && popover.top() < ring.frame.bottom()
-                && popover.bottom() > ring.frame.top() && m_outputs.at(output).contains(popover);
+                && popover.top() < ring.frame.bottom() && popover.bottom() > ring.frame.top()
+                && m_outputs.at(output).contains(popover);
         };
         expect([&] { return shown(popoverTitle) && beside(shown(popoverTitle)->frame); },
             [&] {
@@ -296,12 +296,14 @@ private Q_SLOTS:
                    });
         };
         // Tavolet reads the service's state every 20 s.
-        if (!expect(centredOnEveryOutput,
+        if (!expect(
+                centredOnEveryOutput,
                 [&] {
                     QStringList bands;
                     for (const XWindow &band : m_desktop.xWindows(overlayTitle))
                         bands << where(band);
-                    return u"overlays: [%1], expected one centred on each output"_qs.arg(bands.join(u", "_qs));
+                    return u"overlays: [%1], expected one centred on each output"_qs.arg(
+                        bands.join(u", "_qs));
                 },
                 60000)) {
             report();

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QMoveEvent>
 #include <QWindow>
-
 #include <algorithm>
 
 namespace tavolet {
@@ -27,7 +26,8 @@ bool underWayland()
 
 Qt::WindowFlags panelFlags(bool takesKeyboard)
 {
-    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint;
+    Qt::WindowFlags flags
+        = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint;
     if (takesKeyboard)
         return flags;
     flags |= Qt::WindowDoesNotAcceptFocus;
@@ -51,9 +51,15 @@ HUDPanel::HUDPanel(int level, QWidget *parent, Keyboard keyboard)
     registry().append(this);
 }
 
-HUDPanel::~HUDPanel() { registry().removeOne(this); }
+HUDPanel::~HUDPanel()
+{
+    registry().removeOne(this);
+}
 
-const QList<HUDPanel *> &HUDPanel::all() { return registry(); }
+const QList<HUDPanel *> &HUDPanel::all()
+{
+    return registry();
+}
 
 void HUDPanel::orderFront()
 {
@@ -99,7 +105,10 @@ void HUDPanel::followWantedPosition()
                          .arg(m_wanted->y()));
 }
 
-void HUDPanel::orderOut() { hide(); }
+void HUDPanel::orderOut()
+{
+    hide();
+}
 
 void HUDPanel::setAlphaValue(double alpha)
 {

@@ -7,11 +7,12 @@
 namespace tavolet {
 
 /// A borderless floating panel that never takes the keyboard focus and never activates the
-/// application: the ring, its popover and the break card live in these. One exception: in a
-/// Wayland session a panel made with `Keyboard::whileShown` (the popover) takes the focus when
-/// shown, since neither Escape nor a click elsewhere reaches us while a Wayland window has it. It floats above normal
+/// application: the ring, its popover and the break card live in these. It floats above normal
 /// windows on every desktop; among our own panels a higher `level` stays above a lower one
-/// (ring and popover below the break card, the overlay messages above all).
+/// (ring and popover below the break card, the overlay messages above all). One exception to
+/// the focus: in a Wayland session a panel made with `Keyboard::whileShown` (the popover) takes
+/// it when shown, since neither Escape nor a click elsewhere reaches us while a Wayland window
+/// has it.
 class HUDPanel : public QWidget
 {
     Q_OBJECT
@@ -41,7 +42,8 @@ public:
     /// on mapping and on every move it is asked for, so there the panel is placed through sway.
     void place(const QRect &frame);
 
-    /// Shows the panel without activating it, on every desktop, and restacks our panels by level.
+    /// Shows the panel on every desktop, without activating it unless it `takesKeyboard`, and
+    /// restacks our panels by level.
     void orderFront();
     /// Hides the panel.
     void orderOut();

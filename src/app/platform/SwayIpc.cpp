@@ -15,7 +15,10 @@ constexpr qsizetype headerSize = magic.size() + 2 * sizeof(quint32);
 constexpr int timeoutMs = 200;
 } // namespace
 
-bool available() { return !qEnvironmentVariableIsEmpty("SWAYSOCK"); }
+bool available()
+{
+    return !qEnvironmentVariableIsEmpty("SWAYSOCK");
+}
 
 std::optional<QByteArray> request(quint32 type, const QByteArray &payload)
 {

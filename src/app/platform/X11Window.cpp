@@ -69,8 +69,8 @@ QList<QRect> workAreas()
         return {};
     const std::vector<uint32_t> current = rootCardinals(c, X11Connection::atom("_NET_CURRENT_DESKTOP"));
     const uint32_t desktop = current.empty() ? 0 : current.front();
-    std::vector<uint32_t> values
-        = rootCardinals(c, X11Connection::atom(qPrintable(QStringLiteral("_GTK_WORKAREAS_D%1").arg(desktop))));
+    std::vector<uint32_t> values = rootCardinals(
+        c, X11Connection::atom(qPrintable(QStringLiteral("_GTK_WORKAREAS_D%1").arg(desktop))));
     if (values.empty()) {
         values = rootCardinals(c, X11Connection::atom("_NET_WORKAREA"));
         // One rectangle per desktop: the current one's.
