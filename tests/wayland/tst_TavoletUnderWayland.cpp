@@ -320,11 +320,16 @@ private Q_SLOTS:
         if (m_desktop.isSway())
             expect([&] { return m_desktop.xWindows(overlayTitle).size() < m_outputs.size(); },
                 [] { return u"the overlay under the pointer stayed"_qs; });
+        const int bandsAtClick = int(m_desktop.xWindows(overlayTitle).size());
         QVERIFY(m_desktop.click(onBand));
         expect([&] { return m_desktop.terminalClicks() > before; },
             [&] {
-                return u"a click on the overlay at %1,%2 never reached the terminal below"_qs.arg(onBand.x())
-                    .arg(onBand.y());
+                return u"a click on the overlay at %1,%2 never reached the terminal below (%3 of %4 bands "
+                       u"shown at the click; the terminal heard %5 clicks in all)"_qs.arg(onBand.x())
+                           .arg(onBand.y())
+                           .arg(bandsAtClick)
+                           .arg(m_outputs.size())
+                           .arg(m_desktop.terminalClicks());
             });
         focusStayedWithTheTerminal(u"after the click on the overlay"_qs);
         // Far enough past it that a fresh start does not show it again over the checks to come.
