@@ -368,9 +368,18 @@ public:
             return send(motion.arg(near.x()).arg(near.y()).arg(layout.width()).arg(layout.height()))
                 && send(motion.arg(to.x()).arg(to.y()).arg(layout.width()).arg(layout.height()));
         }
-        return shell(
-            u"global._tavoletPointer.notify_absolute_motion(GLib.get_monotonic_time(), %1, %2)"_qs.arg(to.x())
-                .arg(to.y()));
+        if (!shell(u"global._tavoletPointer.notify_absolute_motion(GLib.get_monotonic_time(), %1, %2)"_qs
+                       .arg(to.x())
+                       .arg(to.y())))
+            return false;
+        // The shell handles the motion on its next frame: a press sent before then goes to whatever
+        // was under the pointer before.
+        const QString there = u"%1,%2"_qs.arg(to.x()).arg(to.y());
+        return QTest::qWaitFor(
+            [&] {
+                return GnomeShell::eval(u"global.get_pointer().slice(0, 2).join(',')"_qs).toString() == there;
+            },
+            10000);
     }
 
     /// A press and release of the left (1) or right (3) button at `at`.

@@ -315,11 +315,10 @@ private Q_SLOTS:
         const QPoint onBand = m_outputs.at(0).center() + QPoint(0, 40);
         const int before = m_desktop.terminalClicks();
         QVERIFY(m_desktop.move(onBand));
-        // sway hands an X11 window every click over it whatever its input shape: there the band
-        // steps aside once the pointer is on it (a person's click comes after the pointer).
-        if (m_desktop.isSway())
-            expect([&] { return m_desktop.xWindows(overlayTitle).size() < m_outputs.size(); },
-                [] { return u"the overlay under the pointer stayed"_qs; });
+        // Under Xwayland neither compositor lets a click through an X11 window's input shape: the
+        // band steps aside once the pointer is on it (a person's click comes after the pointer).
+        expect([&] { return m_desktop.xWindows(overlayTitle).size() < m_outputs.size(); },
+            [] { return u"the overlay under the pointer stayed"_qs; });
         const int bandsAtClick = int(m_desktop.xWindows(overlayTitle).size());
         QVERIFY(m_desktop.click(onBand));
         expect([&] { return m_desktop.terminalClicks() > before; },

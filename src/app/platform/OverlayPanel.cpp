@@ -72,10 +72,11 @@ void OverlayPanel::hideEvent(QHideEvent *event)
 
 void OverlayPanel::stepAsideFromPointer()
 {
-    // A compositor that ignores X11 input shapes (sway) gives the band every click over it, and
-    // the X server has no window below to pass it to. Once the pointer comes onto the band, the
-    // band goes, so the click meant for the window below reaches it. The pointer's position is
-    // known only after it has moved over an X11 surface: one unchanged since showing says nothing.
+    // Under Xwayland the compositor (sway, GNOME Shell) gives the band every click over it
+    // whatever its X11 input shape, and the X server has no window below to pass it to. Once the pointer
+    // comes onto the band, the band goes, so the click meant for the window below reaches it. The pointer's
+    // position is known only after it has moved over an X11 surface: one unchanged since showing says
+    // nothing.
     const QPoint pointer = QCursor::pos();
     if (pointer != m_pointerAtShow && geometry().contains(pointer))
         hide();
