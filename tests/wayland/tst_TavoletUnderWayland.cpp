@@ -136,6 +136,14 @@ class TestTavoletUnderWayland : public QObject
         return shown(popoverTitle) ? shown(popoverTitle)->frame : QRect();
     }
 
+    /// Closes a popover the check before left open (a click on the ring toggles it).
+    bool closePopoverLeftOpen()
+    {
+        return !shown(popoverTitle)
+            || (m_desktop.click(ringPoint(*shown(ringTitle)))
+                && QTest::qWaitFor([&] { return !shown(popoverTitle); }, 20000));
+    }
+
     /// The open popover holds the focus: Escape and a click in a Wayland window reach an X11
     /// program only that way. Its own taking of the focus is forgiven in the next check.
     void popoverHoldsTheFocus(const QString &when)
@@ -260,10 +268,7 @@ private Q_SLOTS:
 
     void popoverClosesOnEscape()
     {
-        if (shown(popoverTitle)) { // left open by the check before
-            QVERIFY(m_desktop.click(ringPoint(*shown(ringTitle))));
-            QTRY_VERIFY_WITH_TIMEOUT(!shown(popoverTitle), 20000);
-        }
+        QVERIFY2(closePopoverLeftOpen(), "the popover the check before left open did not close");
         m_desktop.focusChanges();
         QVERIFY(m_desktop.click(ringPoint(*shown(ringTitle))));
         QTRY_VERIFY2_WITH_TIMEOUT(shown(popoverTitle), "no popover after a click on the ring", 20000);
@@ -280,10 +285,7 @@ private Q_SLOTS:
     // focus nor the click meant for the window below.
     void overlayOnEveryOutputLetsTheClickThrough()
     {
-        if (shown(popoverTitle)) { // left open by the check before
-            QVERIFY(m_desktop.click(ringPoint(*shown(ringTitle))));
-            QTRY_VERIFY_WITH_TIMEOUT(!shown(popoverTitle), 20000);
-        }
+        QVERIFY2(closePopoverLeftOpen(), "the popover the check before left open did not close");
         m_desktop.focusChanges();
         QVERIFY(service(u"admin clock advance"_qs, uR"({"minutes":19})"_qs));
         const auto centredOnEveryOutput = [&] {
@@ -338,10 +340,7 @@ private Q_SLOTS:
 
     void breakShowsOneCardCentredOnEachOutput()
     {
-        if (shown(popoverTitle)) { // left open by the check before
-            QVERIFY(m_desktop.click(ringPoint(*shown(ringTitle))));
-            QTRY_VERIFY_WITH_TIMEOUT(!shown(popoverTitle), 20000);
-        }
+        QVERIFY2(closePopoverLeftOpen(), "the popover the check before left open did not close");
         m_desktop.focusChanges();
         QVERIFY(service(u"focus break start"_qs, uR"({"reason":"meeting"})"_qs));
         const auto centredOn = [](const QList<XWindow> &cards, QRect output) {
