@@ -436,7 +436,8 @@ public:
 
     /// Starts a desktop entry the way the desktop does, with the environment the session gives its
     /// programs (none of the test's own settings); its output goes to `log`.
-    static bool launch(const QString &entry, const QString &log, QString *error)
+    /// `platform`, when given, is the QT_QPA_PLATFORM a user set themselves.
+    static bool launch(const QString &entry, const QString &log, QString *error, const QString &platform = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString &key : environment.keys()) {
@@ -444,6 +445,8 @@ public:
                 || key.startsWith(u"WAYLAND_SESSION_"_qs))
                 environment.remove(key);
         }
+        if (!platform.isEmpty())
+            environment.insert(u"QT_QPA_PLATFORM"_qs, platform);
         QProcess launcher;
         launcher.setProcessEnvironment(environment);
         launcher.setStandardOutputFile(log, QIODevice::Append);

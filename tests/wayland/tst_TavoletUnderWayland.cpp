@@ -438,6 +438,43 @@ private Q_SLOTS:
         report();
     }
 
+    // A user who forces Qt's own Wayland platform: the compositor places and focuses our windows
+    // as it likes, but the ring must float at its own size (sway would tile it) and fades must
+    // not flood the output with warnings.
+    void onWaylandItselfTheRingFloatsAtItsOwnSize()
+    {
+        const QList<XWindow> ours = m_desktop.xWindows([](const QString &t) {
+            return t.startsWith(u"Tavolet"_qs) || t == TodayWindowController::title;
+        });
+        if (!ours.isEmpty())
+            QVERIFY2(WaylandDesktop::terminate(ours.first()), "Tavolet did not end");
+        service(u"focus start"_qs, uR"({"plannedMinutes":60,"items":[{"text":"배포 체크리스트 정리"}]})"_qs);
+        QFile(log()).remove();
+        QString error;
+        QVERIFY2(WaylandDesktop::launch(m_entry, log(), &error, u"wayland"_qs), qPrintable(error));
+
+        const auto ring = [&] {
+            return m_desktop.window([](const DesktopWindow &w) { return !w.x11 && w.title == ringTitle; });
+        };
+        expect(
+            [&] {
+                return ring() && ring()->frame.width() <= 200 && ring()->frame.height() <= 200
+                    && (ring()->above || !m_desktop.isSway());
+            },
+            [&] {
+                return u"the ring on Wayland itself is not a small floating window (%1)"_qs.arg(
+                    ring() ? ring()->describe() : u"not listed"_qs);
+            },
+            60000);
+        QFile output(log());
+        QVERIFY(output.open(QIODevice::ReadOnly));
+        const QByteArray printed = output.readAll();
+        if (printed.contains("does not support setting window opacity"))
+            m_problems << u"Qt's Wayland platform warned about window opacity:\n"_qs
+                    + QString::fromUtf8(printed);
+        report();
+    }
+
 private:
     /// The centre of the popover's blue button (its finish button), in its pixels.
     static std::optional<QPoint> blueButton(const QImage &pixels)

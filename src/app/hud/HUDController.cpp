@@ -276,7 +276,7 @@ void HUDController::setRingFrame(const CGRect &frame)
 {
     const QRect rect = toQtRect(frame);
     if (m_ringPanel->geometry() != rect)
-        m_ringPanel->setGeometry(rect);
+        m_ringPanel->place(rect);
 }
 
 void HUDController::applyRingShape()

@@ -17,11 +17,16 @@ QList<HUDPanel *> &registry()
     return panels;
 }
 
+bool onWaylandPlatform()
+{
+    return QGuiApplication::platformName() == QLatin1String("wayland");
+}
+
 /// Where clicks elsewhere and Escape never reach the X server: Xwayland, or Qt's own Wayland
 /// platform, where nothing but the focus tells us either.
 bool underWayland()
 {
-    return X11Window::isXwayland() || QGuiApplication::platformName() == QLatin1String("wayland");
+    return X11Window::isXwayland() || onWaylandPlatform();
 }
 
 Qt::WindowFlags panelFlags(bool takesKeyboard)
@@ -84,8 +89,23 @@ void HUDPanel::orderFront()
 void HUDPanel::place(const QRect &frame)
 {
     m_wanted = frame.topLeft();
+    if (frame.size() != size())
+        pinSize(false);
     setGeometry(frame);
+    pinSize(true);
     followWantedPosition();
+}
+
+void HUDPanel::pinSize(bool pinned)
+{
+    // xdg-shell lets a client neither place nor stack its window, but a tiling compositor
+    // (sway) floats one whose smallest and largest sizes agree instead of tiling it. Qt's
+    // Wayland platform bounds every new geometry by these limits, so they are let go first.
+    QWindow *window = windowHandle();
+    if (!window || !onWaylandPlatform())
+        return;
+    window->setMinimumSize(pinned ? size() : minimumSize());
+    window->setMaximumSize(pinned ? size() : maximumSize());
 }
 
 void HUDPanel::moveEvent(QMoveEvent *event)
@@ -119,6 +139,7 @@ void HUDPanel::setAlphaValue(double alpha)
 void HUDPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    pinSize(true);
     X11Window::showOnAllDesktops(this);
 }
 

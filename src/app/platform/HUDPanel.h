@@ -40,6 +40,7 @@ public:
 
     /// Sets the panel's frame and keeps it there: sway centres every floating window it manages,
     /// on mapping and on every move it is asked for, so there the panel is placed through sway.
+    /// On Qt's Wayland platform the size is pinned, so that a tiling compositor floats the panel.
     void place(const QRect &frame);
 
     /// Shows the panel on every desktop, without activating it unless it `takesKeyboard`, and
@@ -60,6 +61,7 @@ protected:
 
 private:
     void followWantedPosition();
+    void pinSize(bool pinned);
 
     int m_level;
     bool m_takesKeyboard;
