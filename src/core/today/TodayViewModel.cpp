@@ -7,9 +7,9 @@
 #include "focus/AutofillSummary.h"
 #include "focus/EndPromptModel.h"
 #include "focus/FocusMinutes.h"
-#include "focus/TodayStartPlan.h"
+#include "focus/KSTDate.h"
 #include "menu/MenuCommand.h"
-#include "today/KSTDate.h"
+#include "today/TodayStartPlan.h"
 #include "today/TodayWindowPolicy.h"
 
 #include <QFuture>

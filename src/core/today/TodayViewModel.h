@@ -4,7 +4,7 @@
 #include "focus/FocusStatus.h"
 #include "focus/Instant.h"
 #include "focus/TimesUpOutcome.h"
-#include "focus/TimesUpState.h"
+#include "menu/TimesUpState.h"
 #include "today/BoardCard.h"
 #include "today/BoardCommand.h"
 #include "today/BoardRow.h"
