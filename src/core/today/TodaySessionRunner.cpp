@@ -41,8 +41,8 @@ void TodaySessionRunner::handleFocusFailure(const std::exception_ptr &error)
 
 void TodaySessionRunner::endBusy()
 {
-    // "starting" is cleared before the deferred load, which would otherwise defer itself again;
-    // the flag is cleared before it too, since a load that itself defers sets it anew.
+    // "starting" is cleared before the deferred load, which would otherwise defer itself again
+    // and never run.
     m_model.setStarting(false);
     if (m_reloadAfterBusy) {
         m_reloadAfterBusy = false;
