@@ -30,7 +30,9 @@ std::string s_dir;
 
 bool exists(const std::string &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0;
 }
 
