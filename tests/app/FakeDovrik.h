@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-/// The scripted stand-in of the tool (tests/support/fake-dovrik) in a folder of its own: answers
+/// The scripted stand-in of the tool (tests/support/fake-dovrik.cpp) in a folder of its own: answers
 /// are written per command, and every call is logged.
 class FakeDovrik final
 {
@@ -15,7 +15,7 @@ public:
     FakeDovrik()
     {
         QDir().mkpath(folder());
-        QFile::copy(QStringLiteral(TAVOLET_TEST_SUPPORT_DIR "/fake-dovrik"), path());
+        QFile::copy(QStringLiteral(TAVOLET_FAKE_DOVRIK), path());
         QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 

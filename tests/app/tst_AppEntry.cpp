@@ -27,7 +27,7 @@ class TestAppEntry : public QObject
     static QProcessEnvironment environment(const QTemporaryDir &dir)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"DOVRIK_CLI"_qs, QStringLiteral(TAVOLET_TEST_SUPPORT_DIR "/fake-dovrik"));
+        environment.insert(u"DOVRIK_CLI"_qs, QStringLiteral(TAVOLET_FAKE_DOVRIK));
         environment.insert(u"FAKE_DOVRIK_DIR"_qs, dir.filePath(u"fake"_qs));
         environment.insert(u"XDG_CONFIG_HOME"_qs, dir.filePath(u"config"_qs));
         environment.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());

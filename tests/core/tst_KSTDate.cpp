@@ -1,4 +1,4 @@
-#include "today/KSTDate.h"
+#include "focus/KSTDate.h"
 
 #include <QTest>
 #include <ctime>

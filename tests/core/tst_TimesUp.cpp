@@ -1,6 +1,6 @@
 #include "HUDStatusFixture.h"
-#include "focus/TimesUpState.h"
-#include "focus/TodayStartPlan.h"
+#include "menu/TimesUpState.h"
+#include "today/TodayStartPlan.h"
 
 #include <QTest>
 

@@ -583,6 +583,85 @@ private Q_SLOTS:
         QCOMPARE(board.size(), 1);
         QVERIFY(!m_model->canStart());
     }
+
+    void aNewScrumHoldsTheMenuUntilItsReReadEnds_data()
+    {
+        QTest::addColumn<bool>("reReadFails");
+        QTest::addRow("re-read works") << false;
+        QTest::addRow("re-read fails") << true;
+    }
+
+    void aNewScrumHoldsTheMenuUntilItsReReadEnds()
+    {
+        QFETCH(bool, reReadFails);
+        load();
+        const int mineReads = m_tool->calls(u"scrums items mine"_qs).size();
+        m_model->setNotice(u"지난 실패"_qs);
+        if (reReadFails)
+            m_tool->fail(mineKey, u"INTERNAL"_qs, u"목록을 못 읽었어요"_qs, 500);
+        m_tool->gate(mineKey);
+        m_model->createScrum(ProjectRef { u"p-9"_qs, {} });
+        QTRY_COMPARE(m_tool->calls(u"scrums items mine"_qs).size(), mineReads + 1);
+        QVERIFY(m_model->creatingScrum()); // the project is not offered again before its card shows
+        m_tool->openGate(mineKey);
+        QTRY_VERIFY(!m_model->creatingScrum());
+        // The old notice went before the re-read; a failing re-read has the last word.
+        QCOMPARE(m_model->notice(), reReadFails ? std::optional(u"목록을 못 읽었어요"_qs) : std::nullopt);
+    }
+
+    void aCardStaysBusyUntilItsReReadEnds_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("reReadKey");
+        QTest::addRow("unreadable answer: the cards") << QByteArray("{\"ok\":true}") << mineKey;
+        QTest::addRow("saved: the card's candidates")
+            << scrum42(u"r-4"_qs) << QStringLiteral("scrums_items_candidates");
+    }
+
+    void aCardStaysBusyUntilItsReReadEnds()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, reReadKey);
+        load();
+        const QString reRead = QString(reReadKey).replace(u'_', u' ');
+        const int reads = m_tool->calls(reRead).size();
+        m_tool->answer(saveKey, answer);
+        m_tool->gate(reReadKey);
+        m_model->setDraft(u"42"_qs, u"새 일"_qs);
+        auto add = m_model->addWhirlwind(u"42"_qs);
+        QTRY_COMPARE(m_tool->calls(reRead).size(), reads + 1);
+        QVERIFY(m_model->isCardBusy(u"42"_qs));
+        const BoardCard first = card(u"42"_qs);
+        m_model->toggleDone(first, first.rows.at(1)); // its revision is the one before the save
+        m_tool->openGate(reReadKey);
+        QTRY_VERIFY(m_model->busyCards().isEmpty());
+        QVERIFY(m_tool->calls(u"scrums items check"_qs).isEmpty());
+    }
+
+    void aStatusReadDuringAStartReloadsAfterIt()
+    {
+        m_tool->answer(statusKey, statusJSON(sessionJSON()));
+        load();
+        FocusStatus::Session session;
+        session.id = u"s1"_qs;
+        session.plannedMinutes = 60;
+        session.notices = { Notice { u"end-1"_qs, u"end"_qs, 3600, u"끝"_qs } };
+        session.items
+            = { FocusStatus::Item { u"whirlwind"_qs, u"42"_qs, u"w-1"_qs, u"회의록 정리"_qs, false } };
+        m_model->applyTimesUpMode(TimesUpState(session, u"end-1"_qs));
+        m_model->setOutcome(TimesUpOutcome::keep);
+        QVERIFY(m_model->canStart());
+        m_tool->gate(finishKey);
+        auto start = m_model->start();
+        QTRY_COMPARE(m_tool->calls(u"focus finish"_qs).size(), 1);
+        const int statusReads = m_tool->calls(u"focus status"_qs).size();
+        m_model->follow(std::nullopt); // the session ended meanwhile: left as it is until the start ends
+        QVERIFY(m_model->timesUp());
+        m_tool->openGate(finishKey);
+        QTRY_VERIFY(!m_model->starting());
+        QTRY_COMPARE(m_tool->calls(u"focus status"_qs).size(), statusReads + 1);
+        QTRY_VERIFY(!m_model->refreshing());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTodayViewModel)

@@ -7,7 +7,7 @@
 #include "LocalService.h"
 #include "XvfbSession.h"
 #include "focus/FocusStatus.h"
-#include "focus/TimesUpState.h"
+#include "menu/TimesUpState.h"
 #include "menu/TodayHookup.h"
 #include "platform/Appearance.h"
 #include "platform/Defaults.h"

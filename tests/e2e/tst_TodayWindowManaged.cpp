@@ -5,7 +5,7 @@
 #include "../support/FakeTool.h"
 #include "../support/MemoryDefaults.h"
 #include "focus/AutofillPolicy.h"
-#include "focus/TimesUpState.h"
+#include "menu/TimesUpState.h"
 #include "platform/FocusPanel.h"
 #include "today/TodayViewModel.h"
 #include "today/TodayWindowController.h"

@@ -10,13 +10,13 @@
 #include "focus/FocusStatus.h"
 #include "focus/NoticeTracker.h"
 #include "focus/StatusFormatter.h"
-#include "focus/TimesUpState.h"
 #include "hud/HUDConfirm.h"
 #include "hud/HUDModel.h"
 #include "hud/HUDStateKey.h"
 #include "hud/RingModel.h"
 #include "hud/RingPillModel.h"
 #include "menu/MenuModel.h"
+#include "menu/TimesUpState.h"
 #include "panels/BreakPanelModel.h"
 
 #include <QJsonDocument>

@@ -4,7 +4,7 @@
 #include "FuzzWalk.h"
 #include "focus/AutofillSummary.h"
 #include "focus/DecodingError.h"
-#include "focus/Recommender.h"
+#include "today/Recommender.h"
 #include "today/TodayBoard.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-// The scripted stand-in for the tool (tests/support/fake-dovrik) in a temporary folder: each
+// The scripted stand-in for the tool (tests/support/fake-dovrik.cpp) in a temporary folder: each
 // test scripts answers per subcommand and reads back every call the code under test made.
 
 #include "cli/CLIRunner.h"
@@ -18,7 +18,7 @@ public:
     FakeTool()
     {
         QDir().mkpath(dir());
-        QFile::copy(QStringLiteral(TAVOLET_TEST_SUPPORT_DIR "/fake-dovrik"), path());
+        QFile::copy(QStringLiteral(TAVOLET_FAKE_DOVRIK), path());
         QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 

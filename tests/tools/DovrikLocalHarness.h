@@ -4,7 +4,7 @@
 
 #include "cli/CLIError.h"
 #include "focus/FocusStatus.h"
-#include "today/KSTDate.h"
+#include "focus/KSTDate.h"
 #include "today/MineResponse.h"
 
 #include <QJsonArray>

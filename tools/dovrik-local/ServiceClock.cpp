@@ -3,7 +3,7 @@
 #include "Database.h"
 #include "StatusDocument.h"
 #include "focus/FocusJSON.h"
-#include "today/KSTDate.h"
+#include "focus/KSTDate.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -3,21 +3,21 @@
 #include "cli/ErrorPolicy.h"
 #include "focus/AutoPromptSchedule.h"
 #include "focus/BreakMemo.h"
+#include "focus/KSTDate.h"
 #include "focus/LoginItem.h"
 #include "focus/StatusFormatter.h"
 #include "hud/RingModel.h"
 #include "menu/BreakPanelHookup.h"
 #include "menu/HUDHookup.h"
 #include "menu/MenuModel.h"
-#include "panels/BreakPanelController.h"
 #include "menu/TodayHookup.h"
+#include "panels/BreakPanelController.h"
 #include "panels/OverlayController.h"
 #include "platform/Defaults.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/MemoPrompt.h"
 #include "platform/StatusItem.h"
 #include "platform/WakeObserver.h"
-#include "today/KSTDate.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

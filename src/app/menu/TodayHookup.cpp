@@ -4,8 +4,8 @@
 #include "focus/ActivityPolicy.h"
 #include "focus/AutoPromptSchedule.h"
 #include "focus/EndPromptPolicy.h"
-#include "focus/TimesUpState.h"
 #include "menu/MenuController.h"
+#include "menu/TimesUpState.h"
 #include "panels/OverlayController.h"
 #include "today/TodayWindowPolicy.h"
 

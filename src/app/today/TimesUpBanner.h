@@ -1,6 +1,6 @@
 #pragma once
 
-#include "focus/TimesUpState.h"
+#include "menu/TimesUpState.h"
 #include "today/TodayViewModel.h"
 
 #include <QIcon>

@@ -1,10 +1,10 @@
 #include "today/TodayView.h"
 
+#include "focus/KSTDate.h"
 #include "today/BoardView.h"
 #include "today/BottomBar.h"
 #include "today/CardView.h"
 #include "today/Divider.h"
-#include "today/KSTDate.h"
 #include "today/RowAccessible.h"
 #include "today/RowView.h"
 #include "today/Spinner.h"

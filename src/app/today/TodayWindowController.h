@@ -2,7 +2,7 @@
 
 #include "cli/CLIRunner.h"
 #include "focus/Instant.h"
-#include "focus/TimesUpState.h"
+#include "menu/TimesUpState.h"
 #include "platform/FocusPanel.h"
 #include "today/TodayViewModel.h"
 

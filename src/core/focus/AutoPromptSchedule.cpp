@@ -1,6 +1,6 @@
 #include "focus/AutoPromptSchedule.h"
 
-#include "today/KSTDate.h"
+#include "focus/KSTDate.h"
 
 namespace tavolet::AutoPromptSchedule {
 

@@ -1,9 +1,9 @@
 #include "hud/HUDModel.h"
 
 #include "focus/StatusFormatter.h"
-#include "focus/TimesUpState.h"
 #include "menu/FocusActions.h"
 #include "menu/MenuModel.h"
+#include "menu/TimesUpState.h"
 #include "panels/BreakPanelModel.h"
 
 using namespace Qt::StringLiterals;

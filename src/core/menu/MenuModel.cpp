@@ -1,8 +1,8 @@
 #include "menu/MenuModel.h"
 
 #include "focus/StatusFormatter.h"
-#include "focus/TimesUpState.h"
 #include "menu/FocusActions.h"
+#include "menu/TimesUpState.h"
 
 #include <QTextBoundaryFinder>
 

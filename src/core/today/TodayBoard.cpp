@@ -1,6 +1,6 @@
 #include "today/TodayBoard.h"
 
-#include "focus/Recommender.h"
+#include "today/Recommender.h"
 
 #include <QJsonArray>
 #include <algorithm>

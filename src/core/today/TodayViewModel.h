@@ -4,7 +4,7 @@
 #include "focus/FocusStatus.h"
 #include "focus/Instant.h"
 #include "focus/TimesUpOutcome.h"
-#include "focus/TimesUpState.h"
+#include "menu/TimesUpState.h"
 #include "today/BoardCard.h"
 #include "today/BoardCommand.h"
 #include "today/BoardRow.h"
@@ -30,6 +30,9 @@
 namespace tavolet {
 
 class DefaultsStore;
+class TodayCardWriter;
+class TodayLoader;
+class TodaySessionRunner;
 
 /// The state behind one today window: the live board, the focus status it was read with, what
 /// the user is typing, which cards have a write in flight, and the start, finish, extend and
@@ -206,41 +209,21 @@ Q_SIGNALS:
     void cancelShortcutEnabledChanged();
 
 private:
-    struct Cards
-    {
-        MineResponse mine;
-        QList<ProjectRef> projects;
-    };
-    enum class StartOutcome { started, failed, conflict };
-    /// The autofill read in flight, which concurrent mine reads join.
-    struct AutofillRead;
+    // The collaborators do the work of the intents and publish through the setters below; the
+    // fields and change signals stay here, in one object the views observe.
+    friend class TodayLoader;
+    friend class TodayCardWriter;
+    friend class TodaySessionRunner;
 
     Instant now() const { return m_clock(); }
-
-    QCoro::Task<Cards> readCards();
-    bool wantsAutofill(const QString &today, Instant at) const;
-    QCoro::Task<MineResponse> readMine();
-    QCoro::Task<QList<ProjectRef>> readProjects();
-    QCoro::Task<> loadCandidates(std::optional<QString> only);
-    void failLoad(const std::exception_ptr &error);
-    void updateRecommendation(bool sessionActive);
     void dropStaleEditing();
     void applyTimesUp();
-
-    QCoro::Task<bool> write(BoardCommand command, QString scrumId);
-    QCoro::Task<> handleWriteFailure(std::exception_ptr error);
-    QCoro::Task<> runCreateScrum(QString projectId);
-    void handleFocusFailure(const std::exception_ptr &error);
-    void endBusy();
-    QCoro::Task<bool> finish(QString outcome);
-    QCoro::Task<StartOutcome> startSession(TodayBoard copy, int minutes);
 
     // Setters that publish a change only when the value differs.
     template <typename T>
     void assign(T &field, const T &value, void (TodayViewModel::*changed)(), bool derived);
     void changeBoard(const std::function<void(TodayBoard &)> &change);
     void setPhase(Phase phase);
-    void setBoard(const TodayBoard &board);
     void setTimesUp(const std::optional<TimesUpState> &timesUp);
     void setCandidates(const CandidateMap &candidates);
     void setBusy(const QString &scrumId, bool busy);
@@ -275,12 +258,13 @@ private:
     std::optional<QString> m_loadError;
     std::optional<QString> m_autofillBanner;
 
-    std::shared_ptr<AutofillRead> m_autofillTask;
-    bool m_recommendationSpent = false;
-    QList<FocusStatus::CarryOver> m_lastCarryOver;
-    bool m_reloadAfterBusy = false;
     bool m_shownCanStart = false;
     bool m_shownCancelShortcut = true;
+
+    // Last, so that they go first: nothing they hold outlives the fields above.
+    std::unique_ptr<TodayLoader> m_loader;
+    std::unique_ptr<TodayCardWriter> m_writer;
+    std::unique_ptr<TodaySessionRunner> m_session;
 };
 
 } // namespace tavolet

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "focus/TimesUpState.h"
-#include "focus/TodayStartStep.h"
+#include "menu/TimesUpState.h"
+#include "today/TodayStartStep.h"
 
 #include <QList>
 #include <optional>

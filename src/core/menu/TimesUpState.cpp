@@ -1,4 +1,4 @@
-#include "focus/TimesUpState.h"
+#include "menu/TimesUpState.h"
 
 #include "focus/EndPromptModel.h"
 #include "focus/EndPromptPolicy.h"

@@ -1,4 +1,4 @@
-#include "focus/TodayStartPlan.h"
+#include "today/TodayStartPlan.h"
 
 namespace tavolet {
 

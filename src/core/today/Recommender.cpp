@@ -1,4 +1,4 @@
-#include "focus/Recommender.h"
+#include "today/Recommender.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
