@@ -203,6 +203,38 @@ private Q_SLOTS:
         QVERIFY(!m_hud->isPopoverOpen());
     }
 
+    void theKeyboardOpensAndWorksThePopover()
+    {
+        m_hud->update(working());
+        QVERIFY(!m_hud->popover()->takesKeyboard()); // a click on the ring leaves the focus alone
+        m_hud->showPopoverForKeyboard();
+        QVERIFY(m_hud->isPopoverOpen());
+        QVERIFY(m_hud->popover()->takesKeyboard());
+        QVERIFY(!(m_hud->popover()->windowFlags() & Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(QTest::qWaitForWindowActive(m_hud->popover()));
+        QTRY_COMPARE(QApplication::focusWidget(), m_hud->view()->buttons().value(0));
+
+        // Tab moves along the row; each button says its name in words.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_hud->view()->buttons().value(1));
+        QCOMPARE(m_hud->view()->buttons().constLast()->accessibleName(), u"더 보기"_qs);
+        QVERIFY(!m_hud->view()->headline()->accessibleName().contains(u'\u25CF'));
+
+        // Return presses; the popover closes and gives the keyboard back.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(m_sent, QList<MenuCommand> { MenuCommand::breakStart(u"meeting"_qs) });
+        QVERIFY(!m_hud->isPopoverOpen());
+        QVERIFY(!m_hud->popover()->takesKeyboard());
+        QVERIFY(m_hud->popover()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+
+        // Escape closes it without a press.
+        m_hud->showPopoverForKeyboard();
+        QTRY_VERIFY(QApplication::focusWidget() == m_hud->view()->buttons().value(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!m_hud->isPopoverOpen());
+        QCOMPARE(m_sent.size(), 1);
+    }
+
     // A double click on "화장실": the first click starts the break and closes the popover; the
     // read that follows rebuilds the row ("휴식 종료" where "화장실" was) while the popover still
     // fades out under the pointer, and the second click lands there.

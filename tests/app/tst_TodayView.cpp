@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -797,6 +798,32 @@ private Q_SLOTS:
         QAccessibleInterface *sprint = QAccessible::queryAccessibleInterface(row(u"9001"_qs));
         QCOMPARE(sprint->actionInterface()->actionNames(),
             QStringList { u"오늘에서 빼기"_qs }); // done: not pickable
+        QCOMPARE(sprint->text(QAccessible::Description), u"스프린트 업무, 완료"_qs);
+        QVERIFY(sprint->state().checked);
+        QCOMPARE(item->text(QAccessible::Description).section(u", "_qs, 0, 0), u"회오리 업무"_qs);
+        QVERIFY(!item->state().checked);
+        QVERIFY(!sprint->text(QAccessible::Name).contains(u'\u00B7'));
+    }
+
+    void cardsAndSymbolsSpeakInWords()
+    {
+        open();
+        // Moving into a card says its project and how far it is done.
+        QAccessibleInterface *group = QAccessible::queryAccessibleInterface(card());
+        QCOMPARE(group->role(), QAccessible::Grouping);
+        QCOMPARE(group->text(QAccessible::Name), u"Tavolet"_qs);
+        QCOMPARE(group->text(QAccessible::Description), u"완료 1/2, 50%"_qs);
+        QCOMPARE(QAccessible::queryAccessibleInterface(card()->progressLabel())->text(QAccessible::Name),
+            u"완료 1/2, 50%"_qs);
+
+        // No label shows only a symbol without words for it.
+        for (QLabel *label : m_view->findChildren<QLabel *>()) {
+            QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(label);
+            const QString name = spoken->text(QAccessible::Name);
+            QVERIFY2(name.contains(QRegularExpression(u"[\\p{L}\\p{N}]"_qs)) || label->pixmap().isNull(),
+                qPrintable(u"a picture without words: "_qs + label->objectName()));
+            QVERIFY2(!name.contains(u'\u00B7') && !name.contains(u'\u25CF'), qPrintable(name));
+        }
     }
 };
 

@@ -23,6 +23,8 @@ private Q_SLOTS:
         QTest::addRow("issue and title") << u"TAV-12 \u00B7 로그인 고치기"_qs << u"TAV-12, 로그인 고치기"_qs;
         QTest::addRow("popover error line with its close mark")
             << u"\u26A0\uFE0E 연장하지 못했어요.  \u2715"_qs << u"오류: 연장하지 못했어요."_qs;
+        QTest::addRow("the popover's more button") << u"\u22EF"_qs << u"더 보기"_qs;
+        QTest::addRow("tool missing title") << StatusFormatter::cliMissingTitle << u"오류"_qs;
         QTest::addRow("plain text untouched") << u"회의록 정리"_qs << u"회의록 정리"_qs;
         QTest::addRow("a dot inside a word stays") << u"v1.2"_qs << u"v1.2"_qs;
     }

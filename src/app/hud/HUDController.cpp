@@ -350,6 +350,15 @@ void HUDController::showPopover()
         openPopover();
 }
 
+void HUDController::showPopoverForKeyboard()
+{
+    if (!isShown())
+        return;
+    openPopover();
+    m_popover->lendKeyboard();
+    m_view->focusFirstButton();
+}
+
 void HUDController::fadePopover(double to, int milliseconds)
 {
     m_fade.stop();
@@ -398,6 +407,7 @@ void HUDController::closePopover(bool animated)
     m_activation = nullptr;
     if (m_escapeKey)
         m_escapeKey->unregisterKey();
+    m_popover->takeKeyboardBack();
     if (m_confirm.armed) {
         m_confirm.cancel();
         m_confirmTimer.stop();

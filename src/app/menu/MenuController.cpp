@@ -9,8 +9,8 @@
 #include "menu/BreakPanelHookup.h"
 #include "menu/HUDHookup.h"
 #include "menu/MenuModel.h"
-#include "panels/BreakPanelController.h"
 #include "menu/TodayHookup.h"
+#include "panels/BreakPanelController.h"
 #include "panels/OverlayController.h"
 #include "platform/Defaults.h"
 #include "platform/DesktopNotifications.h"
@@ -217,6 +217,7 @@ QList<StatusMenu::Switch> MenuController::switches()
     QPointer<MenuController> self(this);
     return {
         m_hud->ringSwitch(),
+        m_hud->popoverEntry(),
         { LoginItem::title, QFileInfo::exists(autostartEntryPath()), !m_loginItemBusy && !m_cliMissing,
             loginItemToolTip,
             [self] {

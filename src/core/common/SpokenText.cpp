@@ -17,6 +17,10 @@ QString SpokenText::of(const QString &text)
 
     if (spoken == QStringLiteral("\u25CB"))
         return idle;
+    if (spoken == QStringLiteral("\u22EF"))
+        return more;
+    if (spoken == QStringLiteral("\u26A0"))
+        return warning;
     if (spoken.startsWith(QStringLiteral("\u25CB ")))
         spoken = spoken.mid(2); // the words after the empty circle say what it means
     else if (spoken.startsWith(QStringLiteral("\u25CF ")))

@@ -13,6 +13,7 @@ namespace SpokenText {
 inline const QString working = QStringLiteral("집중 중");
 inline const QString idle = QStringLiteral("집중 없음");
 inline const QString warning = QStringLiteral("오류");
+inline const QString more = QStringLiteral("더 보기");
 
 QString of(const QString &text);
 
