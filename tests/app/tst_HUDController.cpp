@@ -18,8 +18,11 @@
 #include "platform/HUDPanel.h"
 #include "platform/ReduceMotion.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,8 +206,18 @@ private Q_SLOTS:
         QVERIFY(!m_hud->isPopoverOpen());
     }
 
+    void theKeyboardOpensAndWorksThePopover_data()
+    {
+        QTest::addColumn<bool>("motion");
+        QTest::addRow("reduced motion") << false;
+        QTest::addRow("opening spring") << true; // the live view is hidden while it plays
+    }
+
     void theKeyboardOpensAndWorksThePopover()
     {
+        QFETCH(bool, motion);
+        ReduceMotion::setOverride(!motion);
+        const auto restore = qScopeGuard([] { ReduceMotion::setOverride(true); });
         m_hud->update(working());
         QVERIFY(!m_hud->popover()->takesKeyboard()); // a click on the ring leaves the focus alone
         m_hud->showPopoverForKeyboard();
@@ -227,8 +240,12 @@ private Q_SLOTS:
         QVERIFY(!m_hud->popover()->takesKeyboard());
         QVERIFY(m_hud->popover()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
 
-        // Escape closes it without a press.
-        m_hud->showPopoverForKeyboard();
+        // Escape closes it without a press. A screen reader's press on the ring opens it for the
+        // keyboard too.
+        QAccessible::queryAccessibleInterface(m_hud->ringView()->ringView())
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(m_hud->popover()->takesKeyboard());
         QTRY_VERIFY(QApplication::focusWidget() == m_hud->view()->buttons().value(0));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!m_hud->isPopoverOpen());

@@ -64,11 +64,20 @@ HUDController::HUDController(
     fill(m_popover, m_container);
     m_popover->setGeometry(0, 0, popoverWidth, 40);
     m_popover->installEventFilter(this);
+    m_view->installEventFilter(this);
 
     QPointer<HUDController> self(this);
     m_ringView->onClick = [self] {
         if (self)
             self->togglePopover();
+    };
+    m_ringView->onAccessiblePress = [self] {
+        if (!self)
+            return;
+        if (self->m_popoverOpen)
+            self->closePopover(true);
+        else
+            self->showPopoverForKeyboard();
     };
     m_ringView->onDragBegan = [self] {
         if (!self)
@@ -447,6 +456,13 @@ bool HUDController::eventFilter(QObject *watched, QEvent *event)
     const bool focusGone = event->type() == QEvent::WindowDeactivate && !QApplication::activePopupWidget();
     if ((escape || focusGone) && watched == m_popover && m_popoverOpen && m_popover->takesKeyboard())
         closePopover(true);
+    // The opening spring shows a picture of the view, and a hidden button takes no focus: the
+    // first button gets it once the live view is back and the window is active.
+    const bool ready = (watched == m_view && event->type() == QEvent::Show)
+        || (watched == m_popover && event->type() == QEvent::WindowActivate);
+    if (ready && m_popoverOpen && m_popover->takesKeyboard() && m_view->isVisible()
+        && !m_view->isAncestorOf(QApplication::focusWidget()))
+        m_view->focusFirstButton();
     return QObject::eventFilter(watched, event);
 }
 

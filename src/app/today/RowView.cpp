@@ -1,5 +1,6 @@
 #include "today/RowView.h"
 
+#include "common/SpokenText.h"
 #include "today/Chip.h"
 #include "today/TodayStyle.h"
 #include "today/TodayTextField.h"
@@ -137,7 +138,7 @@ void RowView::applyCheck()
     m_check->setChecked(m_row.done);
     m_check->setEnabled(!m_state.busy);
     m_check->setToolTip(m_row.done ? QStringLiteral("완료 취소") : QStringLiteral("완료"));
-    m_check->setAccessibleName(m_row.title + QStringLiteral(" 완료"));
+    m_check->setAccessibleName(SpokenText::of(m_row.title) + QStringLiteral(" 완료"));
 }
 
 void RowView::applyTrailing()
