@@ -230,6 +230,10 @@ private Q_SLOTS:
         // Tab moves along the row; each button says its name in words.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), m_hud->view()->buttons().value(1));
+        const QImage marked = m_hud->view()->buttons().value(1)->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY(m_hud->view()->buttons().value(1)->grab().toImage() != marked); // the focus ring
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(m_hud->view()->buttons().constLast()->accessibleName(), u"더 보기"_qs);
         QVERIFY(!m_hud->view()->headline()->accessibleName().contains(u'\u25CF'));
 

@@ -35,6 +35,19 @@ void HUDActionButton::keyPressEvent(QKeyEvent *event)
     QAbstractButton::keyPressEvent(event); // Space presses, arrows and Tab move
 }
 
+void HUDActionButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+        || event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void HUDActionButton::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
 QSize HUDActionButton::sizeHint() const
 {
     return { 42, rowHeight };
@@ -47,7 +60,7 @@ void HUDActionButton::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 6, 6);
     painter.fillPath(shape, isDown() ? HUDColours::buttonPressed : m_background);
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         painter.setPen(QPen(HUDColours::buttonTitle, 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
     }
