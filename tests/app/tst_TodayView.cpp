@@ -313,7 +313,7 @@ private Q_SLOTS:
         QVERIFY(done && open);
         QCOMPARE(done->checkBox()->toolTip(), u"완료 취소"_qs);
         QCOMPARE(open->checkBox()->toolTip(), u"완료"_qs);
-        QCOMPARE(done->checkBox()->accessibleName(), u"TAV-12 · 트레이 아이콘 정리 완료"_qs);
+        QCOMPARE(done->checkBox()->accessibleName(), u"TAV-12, 트레이 아이콘 정리 완료"_qs);
 
         // A line runs unbroken through the whole label of the done row, and through none of the open one.
         const auto struck = [](RowView *view) {
