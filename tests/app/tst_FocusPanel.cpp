@@ -2,6 +2,7 @@
 #include "platform/FocusPanel.h"
 #include "platform/HUDPanel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -27,6 +28,17 @@ private Q_SLOTS:
         panel.present(true);
         panel.close();
         QCOMPARE(closed, 2);
+    }
+
+    void screenReadersMeetAWindowNamedByItsTitle()
+    {
+        FocusPanel panel(u"오늘 할 일"_qs, QSize(320, 150), std::nullopt, new QLabel(u"x"_qs), {});
+        panel.present(false);
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&panel);
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window); // a frame over AT-SPI, not a filler
+        QCOMPARE(window->text(QAccessible::Name), u"오늘 할 일"_qs);
+        QCOMPARE(window->childCount(), 1);
     }
 
     void sizeIsFixedOrBoundedBelow()

@@ -18,8 +18,11 @@
 #include "platform/HUDPanel.h"
 #include "platform/ReduceMotion.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,6 +204,56 @@ private Q_SLOTS:
         m_hud->view()->buttonClicked(4);
         QCOMPARE(m_sent, QList<MenuCommand> { MenuCommand::finish(u"done"_qs) });
         QVERIFY(!m_hud->isPopoverOpen());
+    }
+
+    void theKeyboardOpensAndWorksThePopover_data()
+    {
+        QTest::addColumn<bool>("motion");
+        QTest::addRow("reduced motion") << false;
+        QTest::addRow("opening spring") << true; // the live view is hidden while it plays
+    }
+
+    void theKeyboardOpensAndWorksThePopover()
+    {
+        QFETCH(bool, motion);
+        ReduceMotion::setOverride(!motion);
+        const auto restore = qScopeGuard([] { ReduceMotion::setOverride(true); });
+        m_hud->update(working());
+        QVERIFY(!m_hud->popover()->takesKeyboard()); // a click on the ring leaves the focus alone
+        m_hud->showPopoverForKeyboard();
+        QVERIFY(m_hud->isPopoverOpen());
+        QVERIFY(m_hud->popover()->takesKeyboard());
+        QVERIFY(!(m_hud->popover()->windowFlags() & Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(QTest::qWaitForWindowActive(m_hud->popover()));
+        QTRY_COMPARE(QApplication::focusWidget(), m_hud->view()->buttons().value(0));
+
+        // Tab moves along the row; each button says its name in words.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_hud->view()->buttons().value(1));
+        const QImage marked = m_hud->view()->buttons().value(1)->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY(m_hud->view()->buttons().value(1)->grab().toImage() != marked); // the focus ring
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(m_hud->view()->buttons().constLast()->accessibleName(), u"더 보기"_qs);
+        QVERIFY(!m_hud->view()->headline()->accessibleName().contains(u'\u25CF'));
+
+        // Return presses; the popover closes and gives the keyboard back.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(m_sent, QList<MenuCommand> { MenuCommand::breakStart(u"meeting"_qs) });
+        QVERIFY(!m_hud->isPopoverOpen());
+        QVERIFY(!m_hud->popover()->takesKeyboard());
+        QVERIFY(m_hud->popover()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+
+        // Escape closes it without a press. A screen reader's press on the ring opens it for the
+        // keyboard too.
+        QAccessible::queryAccessibleInterface(m_hud->ringView()->ringView())
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(m_hud->popover()->takesKeyboard());
+        QTRY_VERIFY(QApplication::focusWidget() == m_hud->view()->buttons().value(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!m_hud->isPopoverOpen());
+        QCOMPARE(m_sent.size(), 1);
     }
 
     // A double click on "화장실": the first click starts the break and closes the popover; the

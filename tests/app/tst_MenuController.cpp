@@ -393,8 +393,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("status");
         QTest::addColumn<QStringList>("lines");
-        const QStringList tail { ringSwitchLine, u"로그인 시 자동 실행 [ ]"_qs, u"오늘은 그만 띄우기 [ ]"_qs, u"-"_qs,
-            u"종료"_qs };
+        const QStringList tail { ringSwitchLine, u"링 메뉴 열기"_qs, u"로그인 시 자동 실행 [ ]"_qs,
+            u"오늘은 그만 띄우기 [ ]"_qs, u"-"_qs, u"종료"_qs };
         const QStringList session { u"보고서 쓰기 (off)"_qs, u"-"_qs };
         const QStringList actions { u"업무 완료"_qs, u"업무 변경"_qs, u"30분 연장"_qs, u"30분 감소"_qs,
             u"중단"_qs, u"-"_qs, u"집중 기록 끄기 (off)"_qs, u"-"_qs };
@@ -437,8 +437,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("approving");
         QTest::addColumn<QStringList>("lines");
-        const QStringList tail { u"-"_qs, ringSwitchLine, u"로그인 시 자동 실행 [ ]"_qs, u"오늘은 그만 띄우기 [ ]"_qs,
-            u"-"_qs, u"종료"_qs };
+        const QStringList tail { u"-"_qs, ringSwitchLine, u"링 메뉴 열기"_qs, u"로그인 시 자동 실행 [ ]"_qs,
+            u"오늘은 그만 띄우기 [ ]"_qs, u"-"_qs, u"종료"_qs };
         QTest::addRow("expired") << false
                                  << QStringList { u"⚠︎ 거절했어요 (off)"_qs, u"-"_qs,
                                         u"로그인 만료 (off)"_qs, u"다시 로그인…"_qs }
@@ -565,7 +565,7 @@ private Q_SLOTS:
         QVERIFY(menu->isVisible());
         QVERIFY(menuLines() != idle);
         QCOMPARE(menuLines().mid(0, 3), (QStringList { u"보고서 쓰기 (off)"_qs, u"-"_qs, u"휴식"_qs }));
-        QCOMPARE(menuLines().mid(menuLines().size() - 7, 2),
+        QCOMPARE(menuLines().mid(menuLines().size() - 8, 2),
             (QStringList { u"집중 기록 끄기 (off)"_qs, u"-"_qs }));
         // What stays is the same item: the header, the switches, "종료".
         QCOMPARE(menu->actions().first(), before.first());

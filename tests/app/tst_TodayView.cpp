@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -188,6 +189,31 @@ class TestTodayView : public QObject
         menu->actions().at(index)->trigger();
     }
 
+    /// Presses Tab (or Shift+Tab) until the focus comes back to where it started; the stops met.
+    QList<QWidget *> tabWalk(bool backward)
+    {
+        QList<QWidget *> stops;
+        QWidget *start = QApplication::focusWidget();
+        for (int i = 0; i < 200; ++i) {
+            QTest::keyClick(
+                QApplication::focusWidget(), Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *now = QApplication::focusWidget();
+            if (!now || now == start || stops.contains(now))
+                break;
+            stops.append(now);
+        }
+        return stops;
+    }
+
+    void openForKeyboard(const QByteArray &mine)
+    {
+        m_tool->answer(mineKey, mine);
+        open();
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        m_view->setFocus(Qt::OtherFocusReason);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -287,7 +313,7 @@ private Q_SLOTS:
         QVERIFY(done && open);
         QCOMPARE(done->checkBox()->toolTip(), u"완료 취소"_qs);
         QCOMPARE(open->checkBox()->toolTip(), u"완료"_qs);
-        QCOMPARE(done->checkBox()->accessibleName(), u"TAV-12 · 트레이 아이콘 정리 완료"_qs);
+        QCOMPARE(done->checkBox()->accessibleName(), u"TAV-12, 트레이 아이콘 정리 완료"_qs);
 
         // A line runs unbroken through the whole label of the done row, and through none of the open one.
         const auto struck = [](RowView *view) {
@@ -636,6 +662,119 @@ private Q_SLOTS:
         QVERIFY(m_tool->calls(u"scrums items save"_qs).last().contains(uR"("text":"보고서 작성")"_qs));
     }
 
+    void tabReachesEveryControlInReadingOrder()
+    {
+        openForKeyboard(fixture("today-mine.json"));
+        // Every control shown now, and the row actions that show once the keyboard is on a row.
+        QList<QWidget *> expected;
+        for (QWidget *widget : m_view->findChildren<QWidget *>())
+            if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus))
+                expected.append(widget);
+        const QList<QWidget *> forward = tabWalk(false);
+        for (QWidget *widget : std::as_const(expected))
+            QVERIFY2(forward.contains(widget),
+                qPrintable(QString::fromLatin1(widget->metaObject()->className()) + u' '
+                    + widget->accessibleName() + widget->property("text").toString()));
+
+        // Header, then each card's rows (row, its check box, its actions) before the card's
+        // footer, then the bottom bar, the start button last.
+        QCOMPARE(forward.first(), m_view->refreshButton());
+        QCOMPARE(forward.last(), bottom()->startButton());
+        for (CardView *view : m_view->boardView()->cardViews()) {
+            qsizetype at = forward.indexOf(view->rowViews().isEmpty() ? nullptr : view->rowViews().first());
+            for (RowView *each : view->rowViews()) {
+                QCOMPARE(forward.indexOf(each), at);
+                QCOMPARE(forward.at(at + 1), each->checkBox());
+                at += 2;
+                for (QPushButton *action : each->actions()->findChildren<QPushButton *>())
+                    QCOMPARE(forward.at(at++), action);
+            }
+            if (!view->rowViews().isEmpty())
+                QVERIFY(at <= forward.indexOf(view->sprintMenuButton()));
+            QVERIFY(forward.indexOf(view->draftField()) < forward.indexOf(bottom()->startButton()));
+        }
+
+        // Shift+Tab goes the same way back; row actions show only while the keyboard is on them.
+        m_view->setFocus(Qt::OtherFocusReason);
+        QList<QWidget *> backward = tabWalk(true);
+        std::reverse(backward.begin(), backward.end());
+        for (QWidget *widget : std::as_const(expected))
+            QVERIFY(backward.contains(widget));
+        QVERIFY(!row(u"w-1"_qs)->actions()->isVisible());
+    }
+
+    void rowsArePickedAndStartedFromTheKeyboard()
+    {
+        openForKeyboard(mineOf({ u"a"_qs, u"b"_qs, u"c"_qs }));
+        row(u"a"_qs)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), row(u"b"_qs));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), row(u"c"_qs));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // the last row keeps it
+        QCOMPARE(QApplication::focusWidget(), row(u"c"_qs));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), row(u"b"_qs));
+
+        // Space picks and unpicks; the focused row shows its actions.
+        QVERIFY(row(u"b"_qs)->actions() && row(u"b"_qs)->actions()->isVisible());
+        const bool wasSelected = m_model->board().isSelected(row(u"b"_qs)->ref());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(m_model->board().isSelected(row(u"b"_qs)->ref()), !wasSelected);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(m_model->board().isSelected(row(u"b"_qs)->ref()), wasSelected);
+        if (!wasSelected)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+        // A row's action from the keyboard: Tab to "수정", Space presses it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), row(u"b"_qs)->checkBox());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto *edit = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), u"수정"_qs);
+        QTest::keyClick(edit, Qt::Key_Space);
+        QTRY_VERIFY(m_model->isEditing(u"42"_qs, u"b"_qs));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_model->editing());
+
+        // Return on a row starts.
+        m_tool->answer(QStringLiteral("focus_start"), "{}");
+        row(u"a"_qs)->setFocus(Qt::TabFocusReason);
+        QVERIFY(m_model->canStart());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(waitForCalls(u"focus start"_qs, 1));
+    }
+
+    void focusIsMarkedInBothAppearances_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addRow("light") << false;
+        QTest::addRow("dark") << true;
+    }
+
+    void focusIsMarkedInBothAppearances()
+    {
+        QFETCH(bool, dark);
+        Appearance::apply(dark);
+        openForKeyboard(fixture("today-mine.json"));
+        // Each stop looks different with the focus on it than with the focus on the stop before.
+        QImage before = m_view->grab().toImage();
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            const QImage now = m_view->grab().toImage();
+            const QRect area = QRect(focused->mapTo(m_view.get(), QPoint()), focused->size());
+            QVERIFY2(before.copy(area) != now.copy(area),
+                qPrintable(u"no focus mark on "_qs + QString::fromLatin1(focused->metaObject()->className())
+                    + u' ' + focused->accessibleName() + focused->property("text").toString()));
+            before = now;
+            if (focused == bottom()->startButton())
+                break;
+        }
+    }
+
     void rowsSpeakToAssistiveTechnology()
     {
         open();
@@ -659,6 +798,32 @@ private Q_SLOTS:
         QAccessibleInterface *sprint = QAccessible::queryAccessibleInterface(row(u"9001"_qs));
         QCOMPARE(sprint->actionInterface()->actionNames(),
             QStringList { u"오늘에서 빼기"_qs }); // done: not pickable
+        QCOMPARE(sprint->text(QAccessible::Description), u"스프린트 업무, 완료"_qs);
+        QVERIFY(sprint->state().checked);
+        QCOMPARE(item->text(QAccessible::Description).section(u", "_qs, 0, 0), u"회오리 업무"_qs);
+        QVERIFY(!item->state().checked);
+        QVERIFY(!sprint->text(QAccessible::Name).contains(u'\u00B7'));
+    }
+
+    void cardsAndSymbolsSpeakInWords()
+    {
+        open();
+        // Moving into a card says its project and how far it is done.
+        QAccessibleInterface *group = QAccessible::queryAccessibleInterface(card());
+        QCOMPARE(group->role(), QAccessible::Grouping);
+        QCOMPARE(group->text(QAccessible::Name), u"Tavolet"_qs);
+        QCOMPARE(group->text(QAccessible::Description), u"완료 1/2, 50%"_qs);
+        QCOMPARE(QAccessible::queryAccessibleInterface(card()->progressLabel())->text(QAccessible::Name),
+            u"완료 1/2, 50%"_qs);
+
+        // No label shows only a symbol without words for it.
+        for (QLabel *label : m_view->findChildren<QLabel *>()) {
+            QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(label);
+            const QString name = spoken->text(QAccessible::Name);
+            QVERIFY2(name.contains(QRegularExpression(u"[\\p{L}\\p{N}]"_qs)) || label->pixmap().isNull(),
+                qPrintable(u"a picture without words: "_qs + label->objectName()));
+            QVERIFY2(!name.contains(u'\u00B7') && !name.contains(u'\u25CF'), qPrintable(name));
+        }
     }
 };
 

@@ -21,9 +21,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QColor m_background;
+    /// The focus came from the keyboard: only then the ring shows (a popover that takes the
+    /// focus whenever it opens, as under Wayland, hands it to the first button by itself).
+    bool m_keyboardFocus = false;
 };
 
 } // namespace tavolet

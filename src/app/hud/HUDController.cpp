@@ -64,11 +64,20 @@ HUDController::HUDController(
     fill(m_popover, m_container);
     m_popover->setGeometry(0, 0, popoverWidth, 40);
     m_popover->installEventFilter(this);
+    m_view->installEventFilter(this);
 
     QPointer<HUDController> self(this);
     m_ringView->onClick = [self] {
         if (self)
             self->togglePopover();
+    };
+    m_ringView->onAccessiblePress = [self] {
+        if (!self)
+            return;
+        if (self->m_popoverOpen)
+            self->closePopover(true);
+        else
+            self->showPopoverForKeyboard();
     };
     m_ringView->onDragBegan = [self] {
         if (!self)
@@ -350,6 +359,15 @@ void HUDController::showPopover()
         openPopover();
 }
 
+void HUDController::showPopoverForKeyboard()
+{
+    if (!isShown())
+        return;
+    openPopover();
+    m_popover->lendKeyboard();
+    m_view->focusFirstButton();
+}
+
 void HUDController::fadePopover(double to, int milliseconds)
 {
     m_fade.stop();
@@ -398,6 +416,7 @@ void HUDController::closePopover(bool animated)
     m_activation = nullptr;
     if (m_escapeKey)
         m_escapeKey->unregisterKey();
+    m_popover->takeKeyboardBack();
     if (m_confirm.armed) {
         m_confirm.cancel();
         m_confirmTimer.stop();
@@ -437,6 +456,13 @@ bool HUDController::eventFilter(QObject *watched, QEvent *event)
     const bool focusGone = event->type() == QEvent::WindowDeactivate && !QApplication::activePopupWidget();
     if ((escape || focusGone) && watched == m_popover && m_popoverOpen && m_popover->takesKeyboard())
         closePopover(true);
+    // The opening spring shows a picture of the view, and a hidden button takes no focus: the
+    // first button gets it once the live view is back and the window is active.
+    const bool ready = (watched == m_view && event->type() == QEvent::Show)
+        || (watched == m_popover && event->type() == QEvent::WindowActivate);
+    if (ready && m_popoverOpen && m_popover->takesKeyboard() && m_view->isVisible()
+        && !m_view->isAncestorOf(QApplication::focusWidget()))
+        m_view->focusFirstButton();
     return QObject::eventFilter(watched, event);
 }
 

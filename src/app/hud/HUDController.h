@@ -79,6 +79,9 @@ public:
     void update(const Input &input);
     /// Opens the popover when the ring is shown.
     void showPopover();
+    /// Opens the popover (when the ring is shown) for the keyboard: it takes the focus, its first
+    /// button has it; Tab moves between the buttons, Space or Return presses, Escape closes.
+    void showPopoverForKeyboard();
     /// Called with the global position (y down) of a right click on the ring.
     std::function<void(QPoint)> onRingContextMenu;
 

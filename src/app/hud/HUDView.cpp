@@ -1,6 +1,7 @@
 #include "hud/HUDView.h"
 
 #include "cli/TextLines.h"
+#include "common/SpokenText.h"
 #include "hud/HUDActionButton.h"
 #include "hud/HUDColours.h"
 #include "hud/HUDLabel.h"
@@ -76,6 +77,7 @@ void HUDView::apply(const HUDContent &content)
 {
     const QString first = content.lines.isEmpty() ? QString() : content.lines.constFirst();
     m_headline->setFullText(first);
+    m_headline->setAccessibleName(SpokenText::of(first));
     if (m_headline->toolTip() != first)
         m_headline->setToolTip(first);
 
@@ -94,6 +96,7 @@ void HUDView::apply(const HUDContent &content)
         HUDLabel *label = m_detailLabels.at(i);
         if (label->fullText() != details.at(i)) {
             label->setFullText(details.at(i));
+            label->setAccessibleName(SpokenText::of(details.at(i)));
             label->setToolTip(details.at(i));
         }
     }
@@ -101,6 +104,7 @@ void HUDView::apply(const HUDContent &content)
     if (content.errorLine) {
         const QString line = TextLines::oneLine(*content.errorLine);
         m_errorLabel->setFullText(QStringLiteral("\u26A0\uFE0E ") + line, QStringLiteral("  \u2715"));
+        m_errorLabel->setAccessibleName(SpokenText::of(m_errorLabel->fullText()));
         // The whole message stays readable however short the line is cut.
         const QString tip = *content.errorLine + QLatin1Char('\n') + dismissToolTip;
         if (m_errorLabel->toolTip() != tip)
@@ -145,6 +149,16 @@ void HUDView::apply(const HUDContent &content)
     if (!buttonRowShown()) {
         m_stack->addWidget(m_buttonRow);
         m_buttonRow->show();
+    }
+}
+
+void HUDView::focusFirstButton()
+{
+    for (HUDActionButton *button : std::as_const(m_buttons)) {
+        if (button->isEnabled()) {
+            button->setFocus(Qt::TabFocusReason);
+            return;
+        }
     }
 }
 

@@ -51,6 +51,8 @@ public:
     /// The pop-up of a button's children while it is open.
     QMenu *childMenu() const { return m_menu; }
 
+    /// Gives the keyboard focus to the first enabled button.
+    void focusFirstButton();
     /// What a click on the button at `index` does (tests use it like a click).
     void buttonClicked(int index);
 

@@ -1,5 +1,6 @@
 #include "hud/RingPanelView.h"
 
+#include "common/SpokenText.h"
 #include "hud/RingLayout.h"
 #include "hud/RingPillModel.h"
 #include "hud/RingPillView.h"
@@ -38,7 +39,9 @@ RingPanelView::RingPanelView(QWidget *parent)
             onDragEnded();
     };
     m_ring->onClick = [this] {
-        if (onClick)
+        if (onAccessiblePress)
+            onAccessiblePress();
+        else if (onClick)
             onClick();
     };
     layoutParts();
@@ -47,9 +50,11 @@ RingPanelView::RingPanelView(QWidget *parent)
 bool RingPanelView::apply(const RingDisplay &display, const std::optional<RingPill> &pill, bool reduceMotion)
 {
     m_ring->apply(display, reduceMotion);
-    if (toolTip() != display.toolTip)
+    if (toolTip() != display.toolTip) {
         setToolTip(display.toolTip);
-    m_ring->setAccessibilityText(RingPillModel::accessibilityValue(display.toolTip, pill));
+        setAccessibleDescription(SpokenText::of(display.toolTip)); // else the tool tip's marks
+    }
+    m_ring->setAccessibilityText(SpokenText::of(RingPillModel::accessibilityValue(display.toolTip, pill)));
 
     const bool pillShown = m_drag.isTracking() ? m_pillShown : pill.has_value();
     const double previousWidth = m_pillTextWidth;

@@ -25,6 +25,9 @@ public:
     explicit RingPanelView(QWidget *parent = nullptr);
 
     std::function<void()> onClick;
+    /// The ring pressed by assistive technology (a screen reader's or a switch's "press"): its user
+    /// goes on from the keyboard. Without it, like `onClick`.
+    std::function<void()> onAccessiblePress;
     std::function<void()> onDragBegan;
     std::function<void(CGPoint origin)> onDragMoved;
     std::function<void()> onDragEnded;

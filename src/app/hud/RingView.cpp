@@ -34,8 +34,10 @@ RingView::RingView(QWidget *parent)
 {
     setFixedSize(int(RingLayout::diameter), int(RingLayout::diameter));
     setAttribute(Qt::WA_TranslucentBackground);
-    setAccessibleName(QStringLiteral("집중 링"));
+    // Before anything of the view reaches assistive technology: an interface made earlier (a
+    // screen reader is on at start-up) would stay the plain one.
     RingAccessible::install();
+    setAccessibleName(QStringLiteral("집중 링"));
     m_fractionAnimation.setDuration(fractionMilliseconds);
     m_fractionAnimation.setEasingCurve(QEasingCurve::Linear);
     connect(&m_fractionAnimation, &QVariantAnimation::valueChanged, this,

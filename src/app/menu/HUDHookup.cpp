@@ -60,6 +60,17 @@ StatusMenu::Switch HUDHookup::ringSwitch()
             } };
 }
 
+StatusMenu::Switch HUDHookup::popoverEntry()
+{
+    QPointer<HUDHookup> self(this);
+    StatusMenu::Switch entry { openPopoverTitle, false, m_hud->isShown(), QString(), [self] {
+                                  if (self)
+                                      self->m_hud->showPopoverForKeyboard();
+                              } };
+    entry.checkable = false;
+    return entry;
+}
+
 void HUDHookup::toggleHUD()
 {
     m_hud->setShown(!m_hud->isShown());

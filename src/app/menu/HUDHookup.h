@@ -21,6 +21,7 @@ class HUDHookup final : public QObject
 
 public:
     static constexpr int popoverDelayMilliseconds = 1500;
+    static inline const QString openPopoverTitle = QStringLiteral("링 메뉴 열기");
     /// How often the presence of a tray host is looked at again (it may come and go).
     static constexpr int trayCheckSeconds = 10;
 
@@ -31,6 +32,8 @@ public:
 
     /// The ring switch, first of the menu's switches.
     StatusMenu::Switch ringSwitch();
+    /// The keyboard's way to the popover: opens it with the focus on its first button.
+    StatusMenu::Switch popoverEntry();
     void toggleHUD();
     /// Opens the popover 1.5 s from now, if the ring is shown then.
     void showRingPopover();

@@ -217,6 +217,7 @@ QList<StatusMenu::Switch> MenuController::switches()
     QPointer<MenuController> self(this);
     return {
         m_hud->ringSwitch(),
+        m_hud->popoverEntry(),
         { LoginItem::title, QFileInfo::exists(autostartEntryPath()), !m_loginItemBusy && !m_cliMissing,
             loginItemToolTip,
             [self] {

@@ -62,6 +62,7 @@ struct StatusMenu::Row
     QString toolTip;
     bool enabled = false;
     bool checked = false;
+    bool checkable = true;
     /// Index into the commands (actions) or the switches (toggles); -1 when none.
     int tag = -1;
     bool quit = false;
@@ -185,6 +186,7 @@ QList<MenuCommand> StatusMenu::show(
                 toggle.toolTip = switches[i].toolTip;
                 toggle.enabled = switches[i].enabled;
                 toggle.checked = switches[i].checked;
+                toggle.checkable = switches[i].checkable;
                 toggle.tag = i;
                 rows << toggle;
             }
@@ -281,7 +283,7 @@ QAction *StatusMenu::create(QMenu *menu, const Row &row)
         break;
     case Row::Kind::toggle:
         item = new QAction(menu);
-        item->setCheckable(true);
+        item->setCheckable(row.checkable);
         connect(item, &QAction::triggered, this, [this, item] {
             const int index = item->data().toInt();
             if (index < 0 || index >= m_toggles.size() || !m_toggles.at(index))
@@ -323,7 +325,8 @@ void StatusMenu::update(QAction *item, const Row &row)
         reconcile(item->menu(), row.children);
         return;
     case Row::Kind::toggle:
-        item->setChecked(row.checked);
+        if (item->isCheckable())
+            item->setChecked(row.checked);
         break;
     default:
         break;

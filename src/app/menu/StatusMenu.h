@@ -49,6 +49,8 @@ public:
         QString toolTip;
         /// Runs once the menu's activation has returned.
         std::function<void()> toggle;
+        /// Without a check mark: an item of ours that opens something rather than switching.
+        bool checkable = true;
     };
 
     /// Warning sign with text presentation, then a space.

@@ -4,6 +4,7 @@
 #include "platform/RepaintResend.h"
 #include "platform/X11Window.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,6 +12,20 @@
 #include <QWindow>
 
 namespace tavolet {
+
+namespace {
+
+/// A plain QWidget reaches assistive technology as a "filler"; a screen reader announces only a
+/// frame (window) when it opens, so the panel says it is one.
+QAccessibleInterface *panelFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(FocusPanel::staticMetaObject.className()) && object
+        && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
 
 Qt::WindowFlags FocusPanel::flagsFor(Level level)
 {
@@ -26,6 +41,11 @@ FocusPanel::FocusPanel(const QString &title, QSize size, std::optional<QSize> mi
     , m_onClose(std::move(onClose))
     , m_level(level)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(panelFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible)
     setWindowTitle(title);
     new RepaintResend(this);
     auto *layout = new QVBoxLayout(this);

@@ -86,6 +86,37 @@ void HUDPanel::orderFront()
     }
 }
 
+void HUDPanel::lendKeyboard()
+{
+    if (m_takesKeyboard || m_lentKeyboard)
+        return;
+    m_lentKeyboard = true;
+    // Changed in place (setWindowFlags would make a new window): the window manager reads the
+    // input hint again and lets the focus in.
+    const Qt::WindowFlags flags = windowFlags() & ~Qt::WindowDoesNotAcceptFocus;
+    overrideWindowFlags(flags);
+    if (QWindow *window = windowHandle())
+        window->setFlags(flags);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (!isVisible())
+        show();
+    activateWindow();
+    if (QWindow *window = windowHandle())
+        X11Window::activate(uint32_t(window->winId()));
+}
+
+void HUDPanel::takeKeyboardBack()
+{
+    if (!m_lentKeyboard)
+        return;
+    m_lentKeyboard = false;
+    const Qt::WindowFlags flags = windowFlags() | Qt::WindowDoesNotAcceptFocus;
+    overrideWindowFlags(flags);
+    if (QWindow *window = windowHandle())
+        window->setFlags(flags);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+}
+
 void HUDPanel::place(const QRect &frame)
 {
     m_wanted = frame.topLeft();

@@ -36,7 +36,11 @@ public:
 
     int level() const { return m_level; }
     /// Whether this panel takes the keyboard focus when shown (see `Keyboard::whileShown`).
-    bool takesKeyboard() const { return m_takesKeyboard; }
+    bool takesKeyboard() const { return m_takesKeyboard || m_lentKeyboard; }
+    /// Takes the keyboard focus now, though made to `never` take it: a keyboard user opened the
+    /// panel and must reach its buttons. Until `takeKeyboardBack`.
+    void lendKeyboard();
+    void takeKeyboardBack();
 
     /// Sets the panel's frame and keeps it there: sway centres every floating window it manages,
     /// on mapping and on every move it is asked for, so there the panel is placed through sway.
@@ -65,6 +69,7 @@ private:
 
     int m_level;
     bool m_takesKeyboard;
+    bool m_lentKeyboard = false;
     std::optional<QPoint> m_wanted;
     double m_alpha = 1.0;
 };

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -53,6 +54,8 @@ BoardView::BoardView(TodayViewModel *model, QWidget *parent)
     m_autofillClose->setAutoRaise(true);
     m_autofillClose->setToolTip(QStringLiteral("닫기"));
     m_autofillClose->setAccessibleName(QStringLiteral("알림 닫기"));
+    m_autofillSymbol->setAccessibleName(TodaySymbol::spokenName(TodaySymbol::Name::sparkles));
+    m_autofillSymbol->setAccessibleName(QStringLiteral("안내"));
     m_autofillClose->setIconSize(QSize(10, 10));
     connect(m_autofillClose, &QToolButton::clicked, this, [this] {
         if (m_model)
@@ -64,6 +67,8 @@ BoardView::BoardView(TodayViewModel *model, QWidget *parent)
     QLabel *sessionText = nullptr;
     m_session = makeBanner(&sessionText, &m_sessionSymbol);
     sessionText->setText(sessionBannerText);
+    m_sessionSymbol->setAccessibleName(TodaySymbol::spokenName(TodaySymbol::Name::timer));
+    m_sessionSymbol->setAccessibleName(QStringLiteral("집중 중"));
     layout->addWidget(m_session);
 
     m_noCards = new QLabel(noCardsText, this);
@@ -150,6 +155,24 @@ void BoardView::display()
     m_carried->setVisible(!board.carriedTexts.isEmpty());
     m_carried->display(board.carriedTexts);
     displayProjectMenu();
+    orderTabs();
+}
+
+void BoardView::orderTabs()
+{
+    // Cards, rows and carried lines are made after the rest of the window, so Qt would put them
+    // last, after the bottom bar. Each stop is moved in after the one before it, which keeps the
+    // project menu and the bottom bar after the last of them.
+    QWidget *previous = m_autofillClose;
+    const auto follow = [&previous](QWidget *next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    for (CardView *card : std::as_const(m_cards))
+        for (QWidget *stop : card->tabStops())
+            follow(stop);
+    for (QPushButton *drop : m_carried->findChildren<QPushButton *>())
+        follow(drop);
 }
 
 void BoardView::displayAutofillBanner()

@@ -60,6 +60,7 @@ private:
 
     QWidget *makeBanner(QLabel **text, QLabel **symbol);
     void fillProjectMenu();
+    void orderTabs();
     void applyColors();
 
     QPointer<TodayViewModel> m_model;

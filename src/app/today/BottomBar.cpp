@@ -61,6 +61,7 @@ BottomBar::BottomBar(TodayViewModel *model, QWidget *parent)
     notice->setContentsMargins(0, 0, 0, 0);
     notice->setSpacing(6);
     m_noticeSymbol = new QLabel(m_noticeLine);
+    m_noticeSymbol->setAccessibleName(TodaySymbol::spokenName(TodaySymbol::Name::exclamationCircleFill));
     m_notice = new QLabel(m_noticeLine);
     m_notice->setWordWrap(true);
     m_notice->setFont(TodayStyle::font(13));

@@ -1,5 +1,6 @@
 #include "today/CardView.h"
 
+#include "common/SpokenText.h"
 #include "today/Divider.h"
 #include "today/ElidedLabel.h"
 #include "today/ProgressBar.h"
@@ -11,14 +12,31 @@
 #include "today/TodayTextField.h"
 #include "today/TodayViewModel.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace tavolet {
+
+namespace {
+
+/// A card is a group named by its project, its progress the description: moving into it, a screen
+/// reader says which project it is and how far it is done.
+QAccessibleInterface *cardFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(CardView::staticMetaObject.className()) && object
+        && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+    return nullptr;
+}
+
+} // namespace
 
 QString CardView::fullText()
 {
@@ -31,6 +49,11 @@ CardView::CardView(TodayViewModel *model, const BoardCard &card, QWidget *parent
     , m_model(model)
     , m_card(card)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(cardFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *layout = new QVBoxLayout(this);
     // Rows run the card's full width (their selection fill does); the rest is inset to line up
@@ -110,6 +133,7 @@ CardView::CardView(TodayViewModel *model, const BoardCard &card, QWidget *parent
     footer->addWidget(m_addButton);
     bottom->addWidget(m_footer);
     layout->addLayout(bottom);
+    connect(qApp, &QApplication::focusChanged, this, &CardView::followKeyboard);
 
     display(card);
 }
@@ -123,6 +147,10 @@ void CardView::display(const BoardCard &card)
         m_name->setToolTip(card.projectName);
         const ScrumProgress progress = card.progress();
         m_progress->setText(progress.text());
+        m_progress->setAccessibleName(SpokenText::of(progress.text()));
+        m_bar->setAccessibleName(m_progress->accessibleName());
+        setAccessibleName(card.projectName);
+        setAccessibleDescription(m_progress->accessibleName());
         m_bar->setFraction(progress.percent / 100.0);
     }
     m_shownOnce = true;
@@ -263,7 +291,62 @@ bool CardView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Move)
         Q_EMIT moved();
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int step = key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1 : 0;
+        if (step != 0 && key->modifiers() == Qt::NoModifier
+            && moveBetweenRows(static_cast<RowView *>(watched), step))
+            return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool CardView::moveBetweenRows(RowView *row, int step)
+{
+    const qsizetype at = m_rows.indexOf(row);
+    if (at < 0)
+        return false;
+    const qsizetype to = at + step;
+    if (to < 0 || to >= m_rows.size())
+        return true; // the first and last rows keep the focus instead of scrolling the board
+    RowView *next = m_rows.at(to);
+    next->setFocus(Qt::OtherFocusReason);
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+            scroll->ensureWidgetVisible(next);
+            break;
+        }
+    }
+    return true;
+}
+
+void CardView::followKeyboard(QWidget *from, QWidget *to)
+{
+    const auto rowOf = [this](QWidget *widget) -> RowView * {
+        for (QWidget *w = widget; w && w != this; w = w->parentWidget())
+            if (auto *row = qobject_cast<RowView *>(w); row && m_rows.contains(row))
+                return row;
+        return nullptr;
+    };
+    RowView *left = rowOf(from);
+    RowView *entered = rowOf(to);
+    if (left == entered)
+        return;
+    if (left)
+        left->setKeyboardWithin(false);
+    if (entered)
+        entered->setKeyboardWithin(true);
+}
+
+QList<QWidget *> CardView::tabStops() const
+{
+    QList<QWidget *> stops;
+    for (RowView *row : m_rows) {
+        stops.append(row);
+        stops.append(row->tabStops());
+    }
+    stops.append({ m_sprintButton, m_draftField, m_addButton });
+    return stops;
 }
 
 } // namespace tavolet

@@ -23,7 +23,8 @@ class TodayTextField;
 
 /// One scrum of the day: its project, progress, rows, and the footer that adds sprint issues or
 /// whirlwind tasks. A new value of the card updates the rows in place: rows keep their widgets
-/// (and with them the keyboard focus) as long as their item stays on the card.
+/// (and with them the keyboard focus) as long as their item stays on the card. From the keyboard
+/// the rows come before the footer; Up and Down move between the rows.
 class CardView final : public QWidget
 {
     Q_OBJECT
@@ -47,6 +48,9 @@ public:
     QPushButton *addButton() const { return m_addButton; }
     QToolButton *sprintMenuButton() const { return m_sprintButton; }
     QLabel *fullLabel() const { return m_fullLabel; }
+    QLabel *progressLabel() const { return m_progress; }
+    /// The card's tab stops in order: each row and its own stops, then the footer's controls.
+    QList<QWidget *> tabStops() const;
 
 Q_SIGNALS:
     /// The card or one of its rows moved (a reload, a row edited in place, a card above grew).
@@ -62,6 +66,8 @@ private:
     void displayFooter();
     void fillSprintMenu();
     void addWhirlwind();
+    void followKeyboard(QWidget *from, QWidget *to);
+    bool moveBetweenRows(RowView *row, int step);
 
     QPointer<TodayViewModel> m_model;
     BoardCard m_card;

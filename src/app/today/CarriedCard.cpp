@@ -55,6 +55,7 @@ void CarriedCard::display(const QStringList &texts)
         row->addWidget(new Chip(Chip::focus(pal), line));
         auto *drop = new QPushButton(QStringLiteral("빼기"), line);
         drop->setFlat(true);
+        drop->setStyleSheet(TodayStyle::flatButtonStyleSheet);
         QPalette ink = drop->palette();
         ink.setColor(QPalette::ButtonText, TodayStyle::errorInk(pal));
         drop->setPalette(ink);

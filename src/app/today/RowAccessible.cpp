@@ -1,5 +1,6 @@
 #include "today/RowAccessible.h"
 
+#include "common/SpokenText.h"
 #include "today/RowView.h"
 
 namespace tavolet {
@@ -36,7 +37,16 @@ RowView *RowAccessible::row() const
 QString RowAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Name)
-        return row()->row().title;
+        return SpokenText::of(row()->row().title);
+    if (t == QAccessible::Description) {
+        // What the chips and the struck-through text show.
+        QStringList parts { row()->row().kind == BoardKind::sprint ? kindSprint : kindWhirlwind };
+        if (row()->row().done)
+            parts.append(doneWord);
+        if (row()->state().recommended)
+            parts.append(recommendedWord);
+        return parts.join(QStringLiteral(", "));
+    }
     return QAccessibleWidget::text(t);
 }
 
@@ -45,6 +55,8 @@ QAccessible::State RowAccessible::state() const
     QAccessible::State s = QAccessibleWidget::state();
     s.selectable = row()->state().selectable || row()->state().selected;
     s.selected = row()->state().selected;
+    s.checkable = true;
+    s.checked = row()->row().done;
     return s;
 }
 

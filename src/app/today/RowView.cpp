@@ -1,5 +1,6 @@
 #include "today/RowView.h"
 
+#include "common/SpokenText.h"
 #include "today/Chip.h"
 #include "today/TodayStyle.h"
 #include "today/TodayTextField.h"
@@ -10,6 +11,7 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,6 +32,7 @@ QPushButton *smallButton(const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
     button->setFlat(true);
+    button->setStyleSheet(TodayStyle::flatButtonStyleSheet);
     button->setFont(TodayStyle::font(12));
     button->setCursor(Qt::ArrowCursor);
     button->setFocusPolicy(Qt::TabFocus);
@@ -66,7 +69,8 @@ RowView::RowView(
     setAttribute(Qt::WA_Hover, false);
     setMouseTracking(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    // A tab stop, not a click target: a click picks the row without taking the focus from a field.
+    setFocusPolicy(Qt::TabFocus);
     m_check = new QCheckBox(this);
     m_check->setFocusPolicy(Qt::TabFocus);
     connect(m_check, &QCheckBox::clicked, this, [this] {
@@ -134,7 +138,7 @@ void RowView::applyCheck()
     m_check->setChecked(m_row.done);
     m_check->setEnabled(!m_state.busy);
     m_check->setToolTip(m_row.done ? QStringLiteral("완료 취소") : QStringLiteral("완료"));
-    m_check->setAccessibleName(m_row.title + QStringLiteral(" 완료"));
+    m_check->setAccessibleName(SpokenText::of(m_row.title) + QStringLiteral(" 완료"));
 }
 
 void RowView::applyTrailing()
@@ -179,6 +183,12 @@ void RowView::ensureActions()
         connect(remove, &QPushButton::clicked, this, &RowView::remove);
         layout->addWidget(remove);
     }
+    // Made after the rest of the window: moved into place, right after the check box.
+    QWidget *previous = m_check;
+    for (QPushButton *button : m_actions->findChildren<QPushButton *>()) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
     m_actions->adjustSize();
     m_actions->hide();
 }
@@ -222,6 +232,9 @@ void RowView::ensureEditor()
     layout->addWidget(m_editorField, 1);
     layout->addWidget(m_saveButton);
     layout->addWidget(cancel);
+    setTabOrder(m_check, m_editorField);
+    setTabOrder(m_editorField, m_saveButton);
+    setTabOrder(m_saveButton, cancel);
     m_editorField->setEnabled(!m_state.busy);
     m_saveButton->setEnabled(!m_state.busy);
     layoutChildren();
@@ -338,6 +351,14 @@ void RowView::paintEvent(QPaintEvent *)
         shape.addRoundedRect(background, 6, 6);
         painter.fillPath(shape, fill);
     }
+    if (hasFocus()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(TodayStyle::accent(pal), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(background.adjusted(1, 1, -1, -1), 6, 6);
+        painter.restore();
+    }
 
     const int chipLeft = m_check->geometry().right() + 1 + gap;
     const Chip::Look kindLook = Chip::kind(m_row.kind, pal);
@@ -406,6 +427,50 @@ void RowView::setHovering(bool hovering)
     applyTrailing();
     applyCursor();
     layoutChildren();
+    update();
+}
+
+void RowView::setKeyboardWithin(bool within)
+{
+    if (within == m_keyboardWithin)
+        return;
+    m_keyboardWithin = within;
+    applyTrailing();
+    layoutChildren();
+    update();
+}
+
+QList<QWidget *> RowView::tabStops() const
+{
+    QList<QWidget *> stops { m_check };
+    if (m_editor)
+        stops.append(m_editor->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    if (m_actions)
+        for (QPushButton *button : m_actions->findChildren<QPushButton *>())
+            stops.append(button);
+    stops.removeIf([](QWidget *widget) { return widget->focusPolicy() == Qt::NoFocus; });
+    return stops;
+}
+
+void RowView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        toggleSelection();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event); // Return goes on to the window, which starts
+}
+
+void RowView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void RowView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
     update();
 }
 

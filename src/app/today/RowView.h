@@ -19,7 +19,8 @@ class TodayTextField;
 /// One to-do item of a card: check box, kind chip, identifier and title (painted, so that a row
 /// costs two widgets), the "추천" and "집중" chips, and on hover the row's actions. Clicking the
 /// row picks it for the next session. The hover actions and the in-place editor are made the
-/// first time they are needed.
+/// first time they are needed. From the keyboard the row is a tab stop of its own: Space picks
+/// it, and its actions show while the keyboard is on the row or one of its buttons.
 class RowView final : public QWidget
 {
     Q_OBJECT
@@ -51,6 +52,10 @@ public:
     /// Shows or hides the hover state (actions, fill, pointing hand). Qt tells a row only when the
     /// pointer crosses its edge; when the row itself moves under a still pointer, its board does.
     void setHovering(bool hovering);
+    /// Shows the row's actions while the keyboard focus is on the row or inside it.
+    void setKeyboardWithin(bool within);
+    /// The row's own tab stops after the row itself, in order: check box, editor, actions.
+    QList<QWidget *> tabStops() const;
 
     /// Shows a new value of the item and its state; does nothing when both are as shown.
     void display(const BoardRow &row, const State &state);
@@ -81,12 +86,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    bool showsActions() const { return m_hovering && !m_state.busy && !m_state.editing; }
+    bool showsActions() const
+    {
+        return (m_hovering || m_keyboardWithin) && !m_state.busy && !m_state.editing;
+    }
     bool clickSelects() const { return m_state.selectable && !m_state.editing; }
     void ensureActions();
     void ensureEditor();
@@ -103,6 +114,7 @@ private:
     BoardRow m_row;
     State m_state;
     bool m_hovering = false;
+    bool m_keyboardWithin = false;
     bool m_pressed = false;
 
     QCheckBox *m_check = nullptr;

@@ -20,6 +20,7 @@ StateScreen::StateScreen(TodaySymbol::Name symbol, const QString &title, const Q
     layout->addStretch(1);
     m_symbol = new QLabel(this);
     m_symbol->setAlignment(Qt::AlignCenter);
+    m_symbol->setAccessibleName(TodaySymbol::spokenName(symbol));
     layout->addWidget(m_symbol);
     auto *heading = new QLabel(title, this);
     heading->setFont(TodayStyle::font(17, QFont::DemiBold));

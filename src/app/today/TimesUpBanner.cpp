@@ -31,6 +31,7 @@ TimesUpBanner::TimesUpBanner(TodayViewModel *model, QWidget *parent)
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
     auto *symbol = new QLabel(this);
+    symbol->setAccessibleName(TodaySymbol::spokenName(TodaySymbol::Name::alarmFill));
     symbol->setPixmap(
         TodaySymbol::icon(TodaySymbol::Name::alarmFill, TodayStyle::errorInk(palette()), 16).pixmap(16, 16));
     m_banner = new ElidedLabel(QString(), this);

@@ -45,6 +45,14 @@ QFont monospacedDigitFont(int pixelSize, QFont::Weight weight = QFont::Normal);
 inline const QString menuButtonStyleSheet
     = QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }");
 
+/// A flat push button (a row's actions, dropping a carried text) whose keyboard focus shows as a
+/// ring in the palette's accent; Fusion draws no focus mark on flat buttons.
+inline const QString flatButtonStyleSheet
+    = QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 5px; padding: 1px 6px;"
+                     " background: transparent; }"
+                     " QPushButton:hover { background: palette(midlight); }"
+                     " QPushButton:focus { border-color: palette(highlight); }");
+
 /// Makes the Korean faces the preferred fallback of the application's font families; called
 /// once before the first today window is built.
 void installHangulFallback();

@@ -177,4 +177,30 @@ QIcon icon(Name name, const QColor &color, int size)
     return result;
 }
 
+QString spokenName(Name name)
+{
+    switch (name) {
+    case Name::arrowClockwise:
+        return QStringLiteral("새로고침");
+    case Name::pauseCircle:
+        return QStringLiteral("꺼짐");
+    case Name::exclamationTriangle:
+    case Name::exclamationCircleFill:
+        return QStringLiteral("오류");
+    case Name::sparkles:
+        return QStringLiteral("안내");
+    case Name::xmark:
+        return QStringLiteral("닫기");
+    case Name::timer:
+        return QStringLiteral("집중 중");
+    case Name::alarmFill:
+        return QStringLiteral("시간 종료");
+    case Name::plus:
+        return QStringLiteral("추가");
+    case Name::checkmark:
+        return QStringLiteral("선택됨");
+    }
+    return {};
+}
+
 } // namespace tavolet::TodaySymbol

@@ -34,7 +34,8 @@ TodayView::TodayView(TodayViewModel *model, QWidget *parent)
 {
     TodayStyle::installHangulFallback();
     RowAccessible::install();
-    setFocusPolicy(Qt::StrongFocus);
+    // Keys reach the view from the start (see showEvent), but Tab passes it by: it shows no mark.
+    setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(480, 480);
 
     auto *layout = new QVBoxLayout(this);
@@ -96,6 +97,8 @@ TodayView::TodayView(TodayViewModel *model, QWidget *parent)
         m_content);
     m_scroll = new QScrollArea(m_content);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Not a tab stop of its own (it would show no mark): Tab into the board scrolls to the control.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_board = new BoardView(model);
