@@ -52,6 +52,9 @@ TrayGlyph TrayGlyph::from(const RingDisplay &ring, bool warning, bool errorMark)
         glyph.shape = Shape::warning;
         glyph.errorMark = false;
     }
+    // Only the working ring shows the share left: other shapes are the same glyph whatever it is.
+    if (glyph.shape != Shape::working)
+        glyph.fraction = 1;
     return glyph;
 }
 
@@ -74,10 +77,9 @@ QList<TrayGlyph> TrayGlyph::all()
     for (const bool error : { false, true }) {
         for (int step = 0; step <= 96; ++step)
             glyphs.append({ Shape::working, step / 96.0, error });
-        for (const Shape shape : { Shape::onBreak, Shape::overtime, Shape::idle, Shape::off })
+        for (const Shape shape : { Shape::onBreak, Shape::overtime, Shape::idle, Shape::off, Shape::warning })
             glyphs.append({ shape, 1, error });
     }
-    glyphs.append({ Shape::warning, 1, false }); // the warning never carries the badge
     return glyphs;
 }
 
