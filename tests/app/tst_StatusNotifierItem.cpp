@@ -25,10 +25,10 @@
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QScreen>
-#include <QStandardPaths>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace tavolet;
@@ -545,16 +545,16 @@ private Q_SLOTS:
         const QString themePath = property(u"IconThemePath"_qs).toString();
         QVERIFY(!themePath.isEmpty());
         QVERIFY(themePath.startsWith(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)));
-        QCOMPARE(QFileInfo(themePath).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        QCOMPARE(
+            QFileInfo(themePath).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
         const auto named = [&](int size) {
             return QImage(GlyphIconTheme::iconFile(themePath, property(u"IconName"_qs).toString(), size))
                 .convertToFormat(QImage::Format_ARGB32);
         };
         const QString working = property(u"IconName"_qs).toString();
         QVERIFY(working.startsWith(u"tavolet-working-"_qs));
-        const auto pixmaps = [&] {
-            return qdbus_cast<QList<DBusImage>>(property(u"IconPixmap"_qs).value<QDBusArgument>());
-        };
+        const auto pixmaps
+            = [&] { return qdbus_cast<QList<DBusImage>>(property(u"IconPixmap"_qs).value<QDBusArgument>()); };
         QCOMPARE(named(22), pixmaps().at(1).toImage().convertToFormat(QImage::Format_ARGB32));
         for (int size : GlyphIconTheme::sizes)
             QCOMPARE(named(size).size(), QSize(size, size));
@@ -588,8 +588,9 @@ private Q_SLOTS:
         QFETCH(bool, ownMenu);
         QSignalSpy handled(item(), &StatusNotifierItem::activateHandled);
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QCOMPARE(call(StatusNotifierItem::objectPath, itemInterface, u"ProvideXdgActivationToken"_qs, { u"t1"_qs })
-                     .type(),
+        QCOMPARE(
+            call(StatusNotifierItem::objectPath, itemInterface, u"ProvideXdgActivationToken"_qs, { u"t1"_qs })
+                .type(),
             QDBusMessage::ReplyMessage);
         QCOMPARE(item()->activationToken(), u"t1"_qs);
         // A click on a panel at the bottom edge.
@@ -610,7 +611,8 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(menu->isVisible());
         QVERIFY2(area.contains(menu->geometry()),
-            qPrintable(u"%1,%2 %3x%4"_qs.arg(menu->x()).arg(menu->y()).arg(menu->width()).arg(menu->height())));
+            qPrintable(
+                u"%1,%2 %3x%4"_qs.arg(menu->x()).arg(menu->y()).arg(menu->width()).arg(menu->height())));
         QVERIFY(menu->geometry().bottom() <= at.y());
         menu->hide();
     }
@@ -624,8 +626,8 @@ private Q_SLOTS:
         QTest::addColumn<QPoint>("origin");
         QTest::addRow("top panel") << QPoint(900, 10) << QRect(0, 24, 1000, 776) << QPoint(800, 24);
         QTest::addRow("bottom panel") << QPoint(500, 790) << QRect(0, 0, 1000, 776) << QPoint(500, 476);
-        QTest::addRow("bottom panel, work area unknown") << QPoint(500, 790) << QRect(0, 0, 1000, 800)
-                                                         << QPoint(500, 490);
+        QTest::addRow("bottom panel, work area unknown")
+            << QPoint(500, 790) << QRect(0, 0, 1000, 800) << QPoint(500, 490);
         QTest::addRow("left panel") << QPoint(10, 100) << QRect(40, 0, 960, 800) << QPoint(40, 100);
         QTest::addRow("inside") << QPoint(300, 300) << QRect(0, 0, 1000, 800) << QPoint(300, 300);
     }
@@ -734,7 +736,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!item()->isSettling());
         settle();
         QCOMPARE(m_log.named(u"XAyatanaNewLabel"_qs).size(), 1);
-        QCOMPARE(m_log.named(u"XAyatanaNewLabel"_qs).first().arguments().value(0).toString(), item()->label());
+        QCOMPARE(
+            m_log.named(u"XAyatanaNewLabel"_qs).first().arguments().value(0).toString(), item()->label());
         QVERIFY(item()->label() != before);
         QCOMPARE(m_log.named(u"NewToolTip"_qs).size(), 1);
     }

@@ -126,8 +126,8 @@ private Q_SLOTS:
             drawn.insert(glyph.iconName(), image);
         }
         using State = RingDisplay::State;
-        for (const State state :
-            { State::working, State::onBreak, State::overtime, State::idle, State::disabled, State::signedOut })
+        for (const State state : { State::working, State::onBreak, State::overtime, State::idle,
+                 State::disabled, State::signedOut })
             for (int step = 0; step <= 1000; ++step)
                 for (const bool warning : { false, true })
                     for (const bool error : { false, true }) {

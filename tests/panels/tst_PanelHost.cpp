@@ -23,6 +23,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QImage>
@@ -63,7 +64,8 @@ GlyphPixels glyphIn(const QImage &screen)
         }
     }
     // The densest spot the size of an icon: other icons of the panel may share a few such pixels.
-    const auto near = [](QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 12 && std::abs(a.y() - b.y()) <= 12; };
+    const auto near
+        = [](QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 12 && std::abs(a.y() - b.y()) <= 12; };
     GlyphPixels found;
     for (const QPoint &candidate : matches) {
         QPoint sum;
@@ -187,20 +189,22 @@ class TestPanelHost : public QObject
 
     static QImage screen()
     {
-        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+            QImage::Format_RGB32);
     }
 
     /// The screen once nothing on it moves (a menu that fades or slides in has arrived).
     static void stillScreen(QImage *now)
     {
         QImage last = screen();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                QTest::qWait(100);
-                *now = screen();
-                return std::exchange(last, *now) == *now;
-            }(),
-            10000);
+        const QDeadlineTimer deadline(10000);
+        for (;;) {
+            QTest::qWait(100);
+            *now = screen();
+            if (std::exchange(last, *now) == *now)
+                return;
+            QVERIFY2(!deadline.hasExpired(), "the screen keeps changing");
+        }
     }
 
     static void xdotool(const QStringList &arguments)
@@ -276,13 +280,18 @@ private Q_SLOTS:
     // the title in place, and a choice made after the reads reaches the entry that was shown.
     void menuAcrossReads()
     {
-        GlyphPixels glyph;
-        QTRY_VERIFY_WITH_TIMEOUT((glyph = glyphIn(screen())).count >= 12, 30000);
+        // Where the glyph rests once the host has the item's label too (a label moves it aside).
+        QTRY_VERIFY_WITH_TIMEOUT(!item()->isSettling(), 10000);
+        QImage panel;
+        stillScreen(&panel);
+        const GlyphPixels glyph = glyphIn(panel);
+        QVERIFY(glyph.count >= 12);
         const QList<std::pair<int, QString>> before = entries();
         QStringList labels;
         for (const auto &entry : before)
             labels << entry.second;
-        QVERIFY2(labels.contains(u"30분 연장"_qs) && labels.contains(u"휴식"_qs), qPrintable(labels.join(u", "_qs)));
+        QVERIFY2(labels.contains(u"30분 연장"_qs) && labels.contains(u"휴식"_qs),
+            qPrintable(labels.join(u", "_qs)));
         const auto [firstReason, firstLabel] = StatusFormatter::breakReasonLabels.first();
         QVERIFY(labels.contains(firstLabel));
 
@@ -293,7 +302,7 @@ private Q_SLOTS:
         QVERIFY2(!controller()->menu()->isVisible(), "the host draws the menu, not Tavolet");
         // The pointer leaves the menu alone; the keyboard picks "휴식" (the first entry that can
         // be chosen) and opens its submenu.
-        xdotool({ u"mousemove"_qs, QString::number(glyph.centre.x()), QString::number(glyph.centre.y())});
+        xdotool({ u"mousemove"_qs, QString::number(glyph.centre.x()), QString::number(glyph.centre.y()) });
         QTRY_VERIFY_WITH_TIMEOUT(!changed(closed, screen()).isEmpty(), 10000);
         QImage open;
         stillScreen(&open);
@@ -333,15 +342,11 @@ private Q_SLOTS:
             QVERIFY(exporter()->isHostOpen());
         }
         // The submenu is where it was, still open.
-        if (qEnvironmentVariableIsSet("K_DEBUG")) {
-            withSubmenu.save(u"/tmp/K-dbg-with.png"_qs);
-            open.save(u"/tmp/K-dbg-open.png"_qs);
-            screen().save(u"/tmp/K-dbg-after.png"_qs);
-            qInfo() << submenu;
-        }
         QTRY_VERIFY_WITH_TIMEOUT(agreement(withSubmenu, screen(), submenu) > 0.9, 10000);
 
-        xdotool({ u"key"_qs, u"Return"_qs });
+        // Its first entry sits level with "휴식", at the submenu's far side: clicked there.
+        xdotool({ u"mousemove"_qs, QString::number(submenu.right() - 16), QString::number(submenu.top() + 12),
+            u"click"_qs, u"1"_qs });
         QTRY_COMPARE_WITH_TIMEOUT(
             session().value(u"activeBreak"_qs).toObject().value(u"reason"_qs).toString(), firstReason, 15000);
         QCOMPARE(session().value(u"plannedMinutes"_qs).toInt(), 90); // nothing else was chosen
@@ -350,7 +355,8 @@ private Q_SLOTS:
 public Q_SLOTS:
     void propertiesUpdated(const QDBusMessage &message)
     {
-        m_updates.append(qdbus_cast<QList<DBusMenuItem>>(message.arguments().value(0).value<QDBusArgument>()));
+        m_updates.append(
+            qdbus_cast<QList<DBusMenuItem>>(message.arguments().value(0).value<QDBusArgument>()));
     }
 };
 
