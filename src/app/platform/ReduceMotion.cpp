@@ -42,8 +42,8 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return;
-        QDBusMessage read = QDBusMessage::createMethodCall(
-            portalService, portalPath, settingsInterface, QStringLiteral("Read"));
+        QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
+            QStringLiteral("Read"));
         read << gnomeInterface << animationsKey;
         const QDBusMessage answer = bus.call(read, QDBus::Block, portalTimeoutMs);
         if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
@@ -87,10 +87,7 @@ bool isOn()
     return watcher().reduce();
 }
 
-void setOverride(std::optional<bool> on)
-{
-    g_override = on;
-}
+void setOverride(std::optional<bool> on) { g_override = on; }
 
 } // namespace tavolet::ReduceMotion
 
