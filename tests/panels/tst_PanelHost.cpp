@@ -344,9 +344,15 @@ private Q_SLOTS:
         // The submenu is where it was, still open.
         QTRY_VERIFY_WITH_TIMEOUT(agreement(withSubmenu, screen(), submenu) > 0.9, 10000);
 
-        // Its first entry sits level with "휴식", at the submenu's far side: clicked there.
-        xdotool({ u"mousemove"_qs, QString::number(submenu.right() - 16), QString::number(submenu.top() + 12),
-            u"click"_qs, u"1"_qs });
+        // Its first entry sits level with "휴식", in the submenu beside the menu (on the side
+        // where there was room): the pointer picks it, the Return key chooses it.
+        const QRect menu = changed(closed, open);
+        const int x = submenu.left() < menu.left() ? (submenu.left() + menu.left()) / 2
+                                                   : (menu.right() + submenu.right()) / 2;
+        xdotool({ u"mousemove"_qs, QString::number(x), QString::number(submenu.top() + 12) });
+        QImage hovered;
+        stillScreen(&hovered);
+        xdotool({ u"key"_qs, u"Return"_qs });
         QTRY_COMPARE_WITH_TIMEOUT(
             session().value(u"activeBreak"_qs).toObject().value(u"reason"_qs).toString(), firstReason, 15000);
         QCOMPARE(session().value(u"plannedMinutes"_qs).toInt(), 90); // nothing else was chosen
