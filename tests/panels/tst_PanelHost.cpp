@@ -349,7 +349,9 @@ private Q_SLOTS:
         const QRect menu = changed(closed, open);
         const int x = submenu.left() < menu.left() ? (submenu.left() + menu.left()) / 2
                                                    : (menu.right() + submenu.right()) / 2;
-        xdotool({ u"mousemove"_qs, QString::number(x), QString::number(submenu.top() + 12) });
+        // A few steps, as a hand moves: Qt's menus take a pointer that jumped in as not moved yet.
+        for (int step = 3; step >= 0; --step)
+            xdotool({ u"mousemove"_qs, QString::number(x - step * 4), QString::number(submenu.top() + 12) });
         QImage hovered;
         stillScreen(&hovered);
         xdotool({ u"key"_qs, u"Return"_qs });
