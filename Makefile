@@ -50,6 +50,7 @@ shots: build
 	@scripts/bootstrap
 	@scripts/shots build/$(PRESET) shots
 	@scripts/panel-shots build/$(PRESET) shots
+	@TAVOLET_SHOTS_DIR=$(CURDIR)/shots ctest --test-dir build/$(PRESET) -L panels --output-on-failure
 
 clean:
 	rm -rf build

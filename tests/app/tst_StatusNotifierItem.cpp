@@ -11,6 +11,7 @@
 #include "platform/DBusMenuLayoutItem.h"
 #include "platform/DBusToolTip.h"
 #include "platform/Defaults.h"
+#include "platform/GlyphIconTheme.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusNotifierItem.h"
 
@@ -23,8 +24,11 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace tavolet;
@@ -533,6 +537,169 @@ private Q_SLOTS:
         QTRY_COMPARE(m_tool->calls(u"focus shorten"_qs).size(), shortens);
     }
 
+    // Hosts that take the icon only by name (the Ayatana indicators) find it in our theme folder,
+    // drawn by the renderer of the pixmaps; each glyph has its own name, so a host that caches
+    // icons by name still shows a new state.
+    void namedIconIsTheGlyph()
+    {
+        const QString themePath = property(u"IconThemePath"_qs).toString();
+        QVERIFY(!themePath.isEmpty());
+        QVERIFY(themePath.startsWith(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)));
+        QCOMPARE(
+            QFileInfo(themePath).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        const auto named = [&](int size) {
+            return QImage(GlyphIconTheme::iconFile(themePath, property(u"IconName"_qs).toString(), size))
+                .convertToFormat(QImage::Format_ARGB32);
+        };
+        const QString working = property(u"IconName"_qs).toString();
+        QVERIFY(working.startsWith(u"tavolet-working-"_qs));
+        const auto pixmaps
+            = [&] { return qdbus_cast<QList<DBusImage>>(property(u"IconPixmap"_qs).value<QDBusArgument>()); };
+        QCOMPARE(named(22), pixmaps().at(1).toImage().convertToFormat(QImage::Format_ARGB32));
+        for (int size : GlyphIconTheme::sizes)
+            QCOMPARE(named(size).size(), QSize(size, size));
+
+        QVERIFY(m_tool->answer(QStringLiteral("focus_status"), statusJSON(u"null"_qs)));
+        readOnce();
+        QTRY_COMPARE(m_log.named(u"NewIcon"_qs).size(), 1);
+        QCOMPARE(property(u"IconName"_qs).toString(), u"tavolet-idle"_qs);
+        QCOMPARE(named(22), pixmaps().at(1).toImage().convertToFormat(QImage::Format_ARGB32));
+
+        // The folder is ours alone and goes with the application.
+        m_controller.reset();
+        QVERIFY(!QFileInfo::exists(themePath));
+    }
+
+    // KDE Plasma answers a refused Activate by drawing the menu, as on a right click; a host that
+    // does not ask for the menu gets ours, inside the work area, never over its panel. Plasma hands
+    // over an activation token first: answered, not refused.
+    void activateLeavesTheMenuToTheHost_data()
+    {
+        QTest::addColumn<QString>("hostAsks"); // what the host calls after the refused Activate
+        QTest::addColumn<bool>("ownMenu");
+        QTest::addRow("host opens it (Plasma)") << u"AboutToShow"_qs << false;
+        QTest::addRow("host opens it with opened") << u"opened"_qs << false;
+        QTest::addRow("host does nothing") << QString() << true;
+    }
+
+    void activateLeavesTheMenuToTheHost()
+    {
+        QFETCH(QString, hostAsks);
+        QFETCH(bool, ownMenu);
+        QSignalSpy handled(item(), &StatusNotifierItem::activateHandled);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(
+            call(StatusNotifierItem::objectPath, itemInterface, u"ProvideXdgActivationToken"_qs, { u"t1"_qs })
+                .type(),
+            QDBusMessage::ReplyMessage);
+        QCOMPARE(item()->activationToken(), u"t1"_qs);
+        // A click on a panel at the bottom edge.
+        const QPoint at(area.right() - 10, area.bottom() - 2);
+        const QDBusMessage refused
+            = call(StatusNotifierItem::objectPath, itemInterface, u"Activate"_qs, { at.x(), at.y() });
+        QCOMPARE(refused.type(), QDBusMessage::ErrorMessage);
+        if (hostAsks == u"AboutToShow"_qs)
+            QCOMPARE(aboutToShow(0).type(), QDBusMessage::ReplyMessage);
+        else if (!hostAsks.isEmpty())
+            QCOMPARE(event(0, hostAsks).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(handled.size(), 1);
+        QCOMPARE(handled.first().first().toBool(), ownMenu);
+        QMenu *menu = m_controller->menu();
+        if (!ownMenu) {
+            QVERIFY(!menu->isVisible());
+            return;
+        }
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY2(area.contains(menu->geometry()),
+            qPrintable(
+                u"%1,%2 %3x%4"_qs.arg(menu->x()).arg(menu->y()).arg(menu->width()).arg(menu->height())));
+        QVERIFY(menu->geometry().bottom() <= at.y());
+        menu->hide();
+    }
+
+    // The menu's place for a click at `at` on a panel of a 1000 x 800 screen whose work area is
+    // `area`: inside the area, next to the point.
+    void menuOrigin_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("origin");
+        QTest::addRow("top panel") << QPoint(900, 10) << QRect(0, 24, 1000, 776) << QPoint(800, 24);
+        QTest::addRow("bottom panel") << QPoint(500, 790) << QRect(0, 0, 1000, 776) << QPoint(500, 476);
+        QTest::addRow("bottom panel, work area unknown")
+            << QPoint(500, 790) << QRect(0, 0, 1000, 800) << QPoint(500, 490);
+        QTest::addRow("left panel") << QPoint(10, 100) << QRect(40, 0, 960, 800) << QPoint(40, 100);
+        QTest::addRow("inside") << QPoint(300, 300) << QRect(0, 0, 1000, 800) << QPoint(300, 300);
+    }
+
+    void menuOrigin()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(QRect, area);
+        QFETCH(QPoint, origin);
+        QCOMPARE(StatusNotifierItem::menuOrigin(QSize(200, 300), at, area), origin);
+    }
+
+    // A host draws the menu from what it read before its AboutToShow for the whole menu returned
+    // (KDE Plasma), or says neither "opened" nor "closed" for it (the XFCE panel): from that
+    // AboutToShow on, the menu is open. Reads keep every id the host holds, and the first line
+    // follows the title in place.
+    void aboutToShowOpensTheHostMenu_data()
+    {
+        QTest::addColumn<bool>("group");
+        QTest::addColumn<bool>("saysOpened");
+        QTest::addRow("AboutToShow, opened, closed (Plasma)") << false << true;
+        QTest::addRow("AboutToShowGroup alone (XFCE)") << true << false;
+    }
+
+    void aboutToShowOpensTheHostMenu()
+    {
+        QFETCH(bool, group);
+        QFETCH(bool, saysOpened);
+        item()->menuExporter()->setQuietClose(3000);
+        const DBusMenuLayoutItem before = layout();
+        if (group) {
+            QCOMPARE(call(DBusMenuExporter::objectPath, menuInterface, u"AboutToShowGroup"_qs,
+                         { QVariant::fromValue(QList<int> { 0 }) })
+                         .type(),
+                QDBusMessage::ReplyMessage);
+        } else {
+            QCOMPARE(aboutToShow(0).type(), QDBusMessage::ReplyMessage);
+        }
+        if (saysOpened)
+            QCOMPARE(event(0, u"opened"_qs).type(), QDBusMessage::ReplyMessage);
+        QVERIFY(m_controller->statusMenu()->isOpen());
+        QCOMPARE(ids(layout()), ids(before));
+        settle();
+        m_log.messages.clear();
+
+        QVERIFY(m_tool->answer(QStringLiteral("focus_status"), statusJSON(sessionJSON(60, 700))));
+        readOnce();
+        QCOMPARE(ids(layout()), ids(before));
+        m_now += 60s;
+        m_controller->tick();
+        const QString header = m_controller->statusMenu()->headerItem()->text();
+        const int headerId = before.children.first().id;
+        QTRY_VERIFY(std::any_of(m_log.messages.cbegin(), m_log.messages.cend(), [&](const QDBusMessage &m) {
+            if (m.member() != u"ItemsPropertiesUpdated"_qs)
+                return false;
+            const auto updated = qdbus_cast<QList<DBusMenuItem>>(m.arguments().at(0).value<QDBusArgument>());
+            return std::any_of(updated.cbegin(), updated.cend(), [&](const DBusMenuItem &entry) {
+                return entry.id == headerId && entry.value.value(u"label"_qs).toString() == header;
+            });
+        }));
+        QCOMPARE(m_log.named(u"LayoutUpdated"_qs).size(), 0);
+
+        // Closed by the host's "closed", or by its silence when it never says it.
+        if (saysOpened)
+            QCOMPARE(event(0, u"closed"_qs).type(), QDBusMessage::ReplyMessage);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(!m_controller->statusMenu()->isOpen(), 10000);
+        QVERIFY(!m_controller->statusMenu()->isOpen());
+        readOnce();
+        QTRY_VERIFY(!m_log.named(u"LayoutUpdated"_qs).isEmpty());
+    }
+
     void watcherRestartOrLateWatcherGetsTheItem()
     {
         stopWatcher();
@@ -569,7 +736,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!item()->isSettling());
         settle();
         QCOMPARE(m_log.named(u"XAyatanaNewLabel"_qs).size(), 1);
-        QCOMPARE(m_log.named(u"XAyatanaNewLabel"_qs).first().arguments().value(0).toString(), item()->label());
+        QCOMPARE(
+            m_log.named(u"XAyatanaNewLabel"_qs).first().arguments().value(0).toString(), item()->label());
         QVERIFY(item()->label() != before);
         QCOMPARE(m_log.named(u"NewToolTip"_qs).size(), 1);
     }

@@ -2,6 +2,7 @@
 #include "WcagContrast.h"
 #include "platform/TrayGlyph.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -110,6 +111,30 @@ private Q_SLOTS:
             QVERIFY2(differing * 8 >= either,
                 qPrintable(u"%1 px: %2 of %3"_qs.arg(size).arg(differing).arg(either)));
         }
+    }
+
+    // Hosts that take icons by name find only the glyphs written up front: every glyph `from` can
+    // give is among them, and a name stands for one drawing only (a host caches icons by name).
+    void everyGlyphHasItsOwnName()
+    {
+        const QList<TrayGlyph> all = TrayGlyph::all();
+        QHash<QString, QImage> drawn;
+        for (const TrayGlyph &glyph : all) {
+            const QImage image = glyph.render(22);
+            const auto seen = drawn.constFind(glyph.iconName());
+            QVERIFY2(seen == drawn.constEnd(), qPrintable(glyph.iconName()));
+            drawn.insert(glyph.iconName(), image);
+        }
+        using State = RingDisplay::State;
+        for (const State state : { State::working, State::onBreak, State::overtime, State::idle,
+                 State::disabled, State::signedOut })
+            for (int step = 0; step <= 1000; ++step)
+                for (const bool warning : { false, true })
+                    for (const bool error : { false, true }) {
+                        const TrayGlyph glyph = TrayGlyph::from({ state, step / 1000.0, {} }, warning, error);
+                        QVERIFY2(all.contains(glyph), qPrintable(glyph.iconName()));
+                        QCOMPARE(drawn.value(glyph.iconName()), glyph.render(22));
+                    }
     }
 
     // For review: with TAVOLET_SHOTS_DIR set, every glyph at every size on both panels, in one sheet.

@@ -49,6 +49,9 @@ DBusMenuExporter::DBusMenuExporter(QMenu *menu, QDBusConnection connection, QObj
     m_changes.setSingleShot(true);
     m_changes.setInterval(0);
     connect(&m_changes, &QTimer::timeout, this, [this] { publishChanges(); });
+    m_quietClose.setSingleShot(true);
+    m_quietClose.setInterval(quietCloseMs);
+    connect(&m_quietClose, &QTimer::timeout, this, [this] { setHostOpen(false); });
     if (m_menu)
         collect(m_menu, 0, rootProperties, m_published);
 
@@ -309,7 +312,7 @@ bool DBusMenuExporter::handleEvent(int id, const QString &eventId)
             QTimer::singleShot(0, action, [action] { action->trigger(); });
         }
     } else if (eventId == QLatin1String("opened") && id == 0) {
-        setHostOpen(true, calledFromDBus() ? message().service() : QString());
+        rootShown(true);
         publishChanges(true);
     } else if (eventId == QLatin1String("closed") && id == 0) {
         setHostOpen(false);
@@ -317,8 +320,40 @@ bool DBusMenuExporter::handleEvent(int id, const QString &eventId)
     return true;
 }
 
+QString DBusMenuExporter::caller() const
+{
+    return calledFromDBus() ? message().service() : QString();
+}
+
+void DBusMenuExporter::rootShown(bool confirmed)
+{
+    const QString host = caller();
+    if (confirmed)
+        m_openConfirmed = true;
+    else if (!m_hostOpen)
+        m_openConfirmed = false;
+    setHostOpen(true, host);
+    hostActive();
+    Q_EMIT rootRequested(host);
+}
+
+void DBusMenuExporter::hostActive()
+{
+    if (!m_hostOpen || caller() != m_openHost)
+        return;
+    if (m_openConfirmed)
+        m_quietClose.stop();
+    else
+        m_quietClose.start();
+}
+
 void DBusMenuExporter::setHostOpen(bool open, const QString &host)
 {
+    m_openHost = open ? host : QString();
+    if (!open) {
+        m_quietClose.stop();
+        m_openConfirmed = false;
+    }
     if (m_hostWatcher)
         m_hostWatcher->setWatchedServices(open && !host.isEmpty() ? QStringList { host } : QStringList {});
     if (open == m_hostOpen)
@@ -331,12 +366,14 @@ void DBusMenuExporter::setHostOpen(bool open, const QString &host)
 
 void DBusMenuExporter::Event(int id, const QString &eventId, const QDBusVariant &, uint)
 {
+    hostActive();
     if (!handleEvent(id, eventId))
         replyUnknown(id);
 }
 
 QList<int> DBusMenuExporter::EventGroup(const QList<DBusMenuEvent> &events)
 {
+    hostActive();
     QList<int> unknown;
     // One choice per entry and group: a group that names an entry's click again (a host that
     // replays or merges its batch) must not run the entry's command again.
@@ -363,6 +400,13 @@ bool DBusMenuExporter::AboutToShow(int id)
     }
     QMenu *menu = menuOf(id);
     const uint before = m_revision;
+    // Open before the owner refreshes it: a host shows what it read before its AboutToShow has
+    // returned (KDE Plasma), and may never say "opened" at all (the XFCE panel), so the refresh
+    // must keep every id the host holds and change only texts and states in place.
+    if (id == 0)
+        rootShown(false);
+    else
+        hostActive();
     // The owner rebuilds the menu from the latest state here, as it does before the tray shows it.
     if (menu)
         Q_EMIT menu->aboutToShow();
@@ -373,6 +417,10 @@ bool DBusMenuExporter::AboutToShow(int id)
 QList<int> DBusMenuExporter::AboutToShowGroup(const QList<int> &ids, QList<int> &idErrors)
 {
     const uint before = m_revision;
+    if (ids.contains(0))
+        rootShown(false);
+    else
+        hostActive();
     idErrors.clear();
     QList<int> shown;
     for (int id : ids) {

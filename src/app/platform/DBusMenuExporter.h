@@ -30,11 +30,13 @@ namespace tavolet {
 ///   and GNOME Shell rebuilds what it shows and closes an open submenu); changes of a kept entry's
 ///   text, enabled state or check mark make an ItemsPropertiesUpdated, which the host applies in
 ///   place. While the host's menu is closed, property changes wait until it opens.
-/// - Open: the host has the menu open between its "opened" and "closed" events for the root
-///   (id 0), or until the host leaves the bus without sending "closed". `isHostOpen()` and
-///   `hostOpenChanged()` report exactly this; "closed" also emits the menu's aboutToHide, as a
-///   closing tray menu does. AboutToShow(0) emits the menu's aboutToShow, so the owner refreshes
-///   the menu then, as before the tray shows it.
+/// - Open: the host has the menu open from its AboutToShow or "opened" for the root (id 0) to its
+///   "closed" for the root, or until the host leaves the bus without sending "closed". A host
+///   that never says "opened" or "closed" for the root (the XFCE panel asks AboutToShow only) is
+///   taken to have closed it after `quietCloseMs` without a call. `isHostOpen()` and
+///   `hostOpenChanged()` report exactly this; closing also emits the menu's aboutToHide, as a
+///   closing tray menu does. AboutToShow(0) emits the menu's aboutToShow once the menu counts as
+///   open, so the owner refreshes the menu then, in place, keeping the ids the host already holds.
 /// - Clicks: a host's "clicked" runs the entry's action once the D-Bus call has returned, as if it
 ///   had been chosen in the menu; an EventGroup clicks each entry at most once however often it
 ///   names it. A click for an id whose QAction is gone is refused with InvalidArgs.
@@ -58,6 +60,10 @@ public:
     /// Whether a host has the menu open (between its "opened" and "closed" for the root).
     bool isHostOpen() const { return m_hostOpen; }
     uint revision() const { return m_revision; }
+    /// How long a host that never sends "closed" keeps the menu open without a call.
+    static constexpr int quietCloseMs = 5 * 60 * 1000;
+    /// Shortens that time (tests).
+    void setQuietClose(int milliseconds) { m_quietClose.setInterval(milliseconds); }
 
     uint version() const { return 3; }
     QString textDirection() const;
@@ -88,6 +94,8 @@ Q_SIGNALS:
 
     /// A host opened or closed the menu (or left the bus with it open).
     void hostOpenChanged(bool open);
+    /// The host with bus name `host` is about to show the whole menu (its AboutToShow or "opened").
+    void rootRequested(const QString &host);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -115,6 +123,13 @@ private:
     bool handleEvent(int id, const QString &eventId);
     /// `host`: the bus name of the host that opened the menu; its leaving the bus closes it.
     void setHostOpen(bool open, const QString &host = {});
+    /// The root is about to be shown by the caller: open, and told to whoever waits for it.
+    /// `confirmed`: the host said "opened", so it will say "closed" too.
+    void rootShown(bool confirmed);
+    /// A call from the host that has the menu open without having said "opened": it is still there.
+    void hostActive();
+    /// The bus name of the host whose call is being answered (empty outside a D-Bus call).
+    QString caller() const;
     void replyUnknown(int id);
 
     QPointer<QMenu> m_menu;
@@ -122,6 +137,11 @@ private:
     bool m_exported = false;
     /// Between the host's "opened" and "closed" events for the whole menu.
     bool m_hostOpen = false;
+    /// The host said "opened" for the root (it will say "closed").
+    bool m_openConfirmed = false;
+    QString m_openHost;
+    /// Closes a menu opened by AboutToShow alone once its host has been quiet this long.
+    QTimer m_quietClose;
     /// Closes the menu when the host that opened it leaves the bus.
     QDBusServiceWatcher *m_hostWatcher = nullptr;
     uint m_revision = 1;

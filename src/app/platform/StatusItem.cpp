@@ -2,6 +2,7 @@
 
 #include "menu/StatusLabel.h"
 #include "platform/DBusMenuExporter.h"
+#include "platform/GlyphIconTheme.h"
 #include "platform/StatusNotifierItem.h"
 
 #include <QCursor>
@@ -27,11 +28,14 @@ QIcon iconOf(const TrayGlyph &glyph)
 StatusItem::StatusItem(QObject *parent)
     : QObject(parent)
     , m_menu(std::make_unique<QMenu>())
+    , m_iconTheme(std::make_unique<GlyphIconTheme>())
 {
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItem::menuAboutToShow);
     connect(m_menu.get(), &QMenu::aboutToHide, this, &StatusItem::menuAboutToHide);
 
     m_panelItem = new StatusNotifierItem(m_menu.get(), QDBusConnection::sessionBus(), this);
+    if (m_iconTheme->isValid())
+        m_panelItem->setIconThemePath(m_iconTheme->path());
     m_panelItem->setIconSource([this](int size) { return glyphImage(size); });
     connect(m_panelItem, &StatusNotifierItem::inPanelChanged, this, &StatusItem::choosePresentation);
     if (DBusMenuExporter *exporter = m_panelItem->menuExporter())
@@ -100,7 +104,7 @@ void StatusItem::setGlyph(const TrayGlyph &glyph)
     if (m_glyph == glyph)
         return;
     m_glyph = glyph;
-    m_panelItem->updateIcon();
+    m_panelItem->updateIcon(m_iconTheme->isValid() ? glyph.iconName() : QString());
     if (m_tray)
         m_tray->setIcon(iconOf(glyph));
 }

@@ -13,6 +13,7 @@ class QSystemTrayIcon;
 
 namespace tavolet {
 
+class GlyphIconTheme;
 class StatusNotifierItem;
 
 /// The tray item with its menu. A tray slot is a small square, so the title text cannot be drawn
@@ -40,6 +41,8 @@ public:
     const std::optional<TrayGlyph> &glyph() const { return m_glyph; }
     /// The tray icon itself; null on headless platforms and while the panel item is used.
     QSystemTrayIcon *trayIcon() const { return m_tray; }
+    /// The folder of named glyph icons the panel item points hosts to.
+    const GlyphIconTheme &iconTheme() const { return *m_iconTheme; }
     /// The StatusNotifierItem (exported whenever there is a session bus).
     StatusNotifierItem *panelItem() const { return m_panelItem; }
     /// Whether the item shows anywhere: a panel took the StatusNotifierItem or a tray host is there.
@@ -59,6 +62,7 @@ private:
     void choosePresentation();
 
     std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<GlyphIconTheme> m_iconTheme;
     StatusNotifierItem *m_panelItem = nullptr;
     bool m_trayPlatform = false;
     QSystemTrayIcon *m_tray = nullptr;

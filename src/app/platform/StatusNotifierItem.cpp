@@ -2,6 +2,7 @@
 
 #include "common/ApplicationIdentifier.h"
 #include "platform/DBusMenuExporter.h"
+#include "platform/WorkArea.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -10,9 +11,12 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace tavolet {
@@ -34,6 +38,13 @@ StatusNotifierItem::StatusNotifierItem(QMenu *menu, QDBusConnection connection, 
     qDBusRegisterMetaType<DBusImage>();
     qDBusRegisterMetaType<QList<DBusImage>>();
     qDBusRegisterMetaType<DBusToolTip>();
+    m_activateGrace.setSingleShot(true);
+    m_activateGrace.setInterval(activateGraceMs);
+    connect(&m_activateGrace, &QTimer::timeout, this, [this] {
+        m_activatingHost.clear();
+        popUpMenu(m_activateAt);
+        Q_EMIT activateHandled(true);
+    });
     if (!m_connection.isConnected())
         return;
 
@@ -43,6 +54,13 @@ StatusNotifierItem::StatusNotifierItem(QMenu *menu, QDBusConnection connection, 
     if (!m_exported || !m_connection.registerService(m_service))
         return;
     m_menuExporter = new DBusMenuExporter(menu, m_connection, this);
+    connect(m_menuExporter, &DBusMenuExporter::rootRequested, this, [this](const QString &host) {
+        if (!m_activateGrace.isActive() || host != m_activatingHost)
+            return;
+        m_activateGrace.stop();
+        m_activatingHost.clear();
+        Q_EMIT activateHandled(false);
+    });
 
     m_watcher = new QDBusServiceWatcher(
         watcherService, m_connection, QDBusServiceWatcher::WatchForOwnerChange, this);
@@ -84,16 +102,17 @@ void StatusNotifierItem::setIconSource(IconSource source)
     updateIcon();
 }
 
-void StatusNotifierItem::updateIcon()
+void StatusNotifierItem::updateIcon(const QString &name)
 {
     if (!m_iconSource)
         return;
     QList<DBusImage> icon;
     for (int size : iconSizes)
         icon.append(DBusImage::fromImage(m_iconSource(size)));
-    if (icon == m_icon)
+    if (icon == m_icon && name == m_iconName)
         return;
     m_icon = std::move(icon);
+    m_iconName = name;
     announce(IconChange);
 }
 
@@ -185,11 +204,29 @@ void StatusNotifierItem::update(bool watcherPresent, bool registered, bool refus
         Q_EMIT inPanelChanged(inPanel());
 }
 
-void StatusNotifierItem::popUpMenu(int x, int y)
+QPoint StatusNotifierItem::menuOrigin(QSize size, QPoint at, const QRect &area)
+{
+    int y = at.y();
+    if (y + size.height() > area.bottom() + 1)
+        y = at.y() - size.height(); // a panel at the bottom: the menu opens upwards
+    const int x = std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    return { x, y };
+}
+
+void StatusNotifierItem::popUpMenu(QPoint at)
 {
     if (!m_menu)
         return;
-    const QPoint at = x == 0 && y == 0 ? QCursor::pos() : QPoint(x, y);
+    if (at.isNull())
+        at = QCursor::pos();
+    const QScreen *screen = QGuiApplication::screenAt(at);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        m_menu->ensurePolished();
+        at = menuOrigin(m_menu->sizeHint(), at, WorkArea::of(screen));
+    }
     // After the D-Bus call returns: popup() runs the menu's own event handling.
     QTimer::singleShot(0, m_menu.data(), [menu = m_menu, at] {
         if (menu)
@@ -199,16 +236,30 @@ void StatusNotifierItem::popUpMenu(int x, int y)
 
 void StatusNotifierItem::Activate(int x, int y)
 {
-    popUpMenu(x, y);
+    m_activateAt = QPoint(x, y);
+    if (!calledFromDBus()) {
+        popUpMenu(m_activateAt);
+        return;
+    }
+    // Refused like an item without Activate: KDE Plasma then opens the menu as on a right click.
+    sendErrorReply(QDBusError::NotSupported, QStringLiteral("The item is a menu: open its menu"));
+    m_activatingHost = message().service();
+    m_activateGrace.start();
 }
 
 void StatusNotifierItem::SecondaryActivate(int, int) { }
 
 void StatusNotifierItem::ContextMenu(int x, int y)
 {
-    popUpMenu(x, y);
+    popUpMenu(QPoint(x, y));
 }
 
 void StatusNotifierItem::Scroll(int, const QString &) { }
+
+void StatusNotifierItem::ProvideXdgActivationToken(const QString &token)
+{
+    // Nothing of ours is raised by a click on X11; kept so a host's call is answered, not refused.
+    m_activationToken = token;
+}
 
 } // namespace tavolet

@@ -4,10 +4,13 @@
 #include "platform/DBusToolTip.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 
 class QDBusServiceWatcher;
@@ -25,7 +28,13 @@ class DBusMenuExporter;
 ///
 /// Every change reaches the host as one signal, and only when the value differs from the one
 /// published.
-class StatusNotifierItem final : public QObject
+///
+/// The item is its menu (ItemIsMenu): a left click must show the same menu as a right click. A
+/// host's Activate is refused, as for items that have no Activate at all; a host that then draws
+/// the menu itself (KDE Plasma) shows it where it shows every menu. A host that asks nothing of the
+/// menu within `activateGraceMs` gets our own menu at the point it gave, inside the screen's work
+/// area, never over its panel.
+class StatusNotifierItem final : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
@@ -34,8 +43,8 @@ class StatusNotifierItem final : public QObject
     Q_PROPERTY(QString Title READ title)
     Q_PROPERTY(QString Status READ status)
     Q_PROPERTY(int WindowId READ windowId)
-    Q_PROPERTY(QString IconThemePath READ noName)
-    Q_PROPERTY(QString IconName READ noName)
+    Q_PROPERTY(QString IconThemePath READ iconThemePath)
+    Q_PROPERTY(QString IconName READ iconName)
     Q_PROPERTY(QList<tavolet::DBusImage> IconPixmap READ iconPixmap)
     Q_PROPERTY(QString OverlayIconName READ noName)
     Q_PROPERTY(QList<tavolet::DBusImage> OverlayIconPixmap READ noImages)
@@ -75,6 +84,13 @@ public:
     bool isSettling() const { return m_settling; }
     /// How long after the watcher accepts the item its change signals are held.
     static constexpr int settleMs = 1000;
+    /// How long a host that called Activate has to ask for the menu before ours is shown.
+    static constexpr int activateGraceMs = 400;
+    /// Where a menu of `size` that opens at `at` (a click on a panel) goes: its top left corner,
+    /// below or else above the point, shifted to lie within `area`.
+    static QPoint menuOrigin(QSize size, QPoint at, const QRect &area);
+    /// The token of the host's last ProvideXdgActivationToken.
+    const QString &activationToken() const { return m_activationToken; }
     /// Whether the item has its place in a panel: a watcher is there and has not refused it (its
     /// answer may still be on the way).
     bool inPanel() const { return m_watcherPresent && !m_refused; }
@@ -83,8 +99,12 @@ public:
 
     /// Draws the icon with `source` and publishes it when the pixels changed.
     void setIconSource(IconSource source);
-    /// Draws the icon again (the state it shows changed).
-    void updateIcon();
+    /// Draws the icon again (the state it shows changed). `name` is the same icon's name in the
+    /// icon theme folder (`setIconThemePath`), for hosts that take icons only by name; empty when
+    /// there is none, and hosts then use the pixels.
+    void updateIcon(const QString &name = {});
+    /// The folder holding the named icons (read by hosts when they add the item).
+    void setIconThemePath(const QString &path) { m_iconThemePath = path; }
     /// The text beside the icon, and the widest text of its kind so the panel keeps its width.
     void setLabel(const QString &label, const QString &guide);
     void setToolTip(const QString &description);
@@ -95,6 +115,8 @@ public:
     QString status() const { return QStringLiteral("Active"); }
     int windowId() const { return 0; }
     QString noName() const { return {}; }
+    QString iconThemePath() const { return m_iconThemePath; }
+    QString iconName() const { return m_iconName; }
     QList<DBusImage> iconPixmap() const { return m_icon; }
     QList<DBusImage> noImages() const { return {}; }
     DBusToolTip toolTip() const;
@@ -111,6 +133,8 @@ public Q_SLOTS:
     Q_SCRIPTABLE void SecondaryActivate(int x, int y);
     Q_SCRIPTABLE void ContextMenu(int x, int y);
     Q_SCRIPTABLE void Scroll(int delta, const QString &orientation);
+    /// A Wayland host hands over a token before Activate, for the window the click may raise.
+    Q_SCRIPTABLE void ProvideXdgActivationToken(const QString &token);
 
 Q_SIGNALS:
     Q_SCRIPTABLE void NewTitle();
@@ -123,6 +147,8 @@ Q_SIGNALS:
 
     /// The watcher accepted the item, or the item lost it (watcher gone or refusing).
     void registeredChanged(bool registered);
+    /// A host's Activate was settled: by the host drawing the menu, or by ours (`ownMenu`).
+    void activateHandled(bool ownMenu);
     void inPanelChanged(bool inPanel);
 
 private:
@@ -130,7 +156,7 @@ private:
     void registerWithWatcher();
     /// Applies a change of the registration state and tells what it changed.
     void update(bool watcherPresent, bool registered, bool refused);
-    void popUpMenu(int x, int y);
+    void popUpMenu(QPoint at);
     enum Change { IconChange = 1, LabelChange = 2, ToolTipChange = 4 };
     /// Sends the change signal, or holds it until the hosts have read the new item.
     void announce(Change change);
@@ -151,6 +177,13 @@ private:
     QDBusServiceWatcher *m_watcher = nullptr;
     IconSource m_iconSource;
     QList<DBusImage> m_icon;
+    QString m_iconThemePath;
+    QString m_iconName;
+    QString m_activationToken;
+    /// The host whose Activate waits for it to ask for the menu, and the point it gave.
+    QString m_activatingHost;
+    QPoint m_activateAt;
+    QTimer m_activateGrace;
     QString m_label;
     QString m_guide;
     QString m_toolTip;

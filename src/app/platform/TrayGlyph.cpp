@@ -52,7 +52,35 @@ TrayGlyph TrayGlyph::from(const RingDisplay &ring, bool warning, bool errorMark)
         glyph.shape = Shape::warning;
         glyph.errorMark = false;
     }
+    // Only the working ring shows the share left: other shapes are the same glyph whatever it is.
+    if (glyph.shape != Shape::working)
+        glyph.fraction = 1;
     return glyph;
+}
+
+QString TrayGlyph::iconName() const
+{
+    static const char *const shapes[]
+        = { "loading", "working", "break", "overtime", "idle", "off", "warning" };
+    QString name = QStringLiteral("tavolet-") + QLatin1String(shapes[int(shape)]);
+    if (shape == Shape::working)
+        name += QStringLiteral("-%1").arg(
+            std::lround(std::clamp(fraction, 0.0, 1.0) * 96), 2, 10, QLatin1Char('0'));
+    if (errorMark)
+        name += QStringLiteral("-error");
+    return name;
+}
+
+QList<TrayGlyph> TrayGlyph::all()
+{
+    QList<TrayGlyph> glyphs { TrayGlyph {} };
+    for (const bool error : { false, true }) {
+        for (int step = 0; step <= 96; ++step)
+            glyphs.append({ Shape::working, step / 96.0, error });
+        for (const Shape shape : { Shape::onBreak, Shape::overtime, Shape::idle, Shape::off, Shape::warning })
+            glyphs.append({ shape, 1, error });
+    }
+    return glyphs;
 }
 
 QImage TrayGlyph::render(int size) const

@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QString>
 
 namespace tavolet {
 
@@ -35,6 +37,12 @@ struct TrayGlyph
 
     /// The glyph drawn on a transparent square of `size` × `size` pixels.
     QImage render(int size) const;
+
+    /// A themed icon's name for the glyph: two glyphs share it exactly when they are drawn alike.
+    QString iconName() const;
+    /// Every glyph `from` can give: each shape, each step of the working ring, with and without
+    /// the error badge.
+    static QList<TrayGlyph> all();
 
     friend bool operator==(const TrayGlyph &, const TrayGlyph &) = default;
 };
