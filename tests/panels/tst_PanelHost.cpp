@@ -349,10 +349,17 @@ private Q_SLOTS:
         const QRect menu = changed(closed, open);
         const int x = submenu.left() < menu.left() ? (submenu.left() + menu.left()) / 2
                                                    : (menu.right() + submenu.right()) / 2;
-        // A few steps, as a hand moves: Qt's menus take a pointer that jumped in as not moved yet.
-        for (int step = 3; step >= 0; --step)
-            xdotool({ u"mousemove"_qs, QString::number(x - step * 4), QString::number(submenu.top() + 12) });
+        // A few steps, as a hand moves: Qt's menus take a pointer that jumped in as not moved yet,
+        // and a busy host may miss the first steps. Qt's menus light the entry up only then (GTK's
+        // lit it when the keyboard opened the submenu, so there nothing changes).
         QImage hovered;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            for (int step = 3; step >= 0; --step)
+                xdotool({ u"mousemove"_qs, QString::number(x - step * 4 - (attempt % 2) * 2),
+                    QString::number(submenu.top() + 12) });
+            if (QTest::qWaitFor([&] { return agreement(withSubmenu, screen(), submenu) < 0.99; }, 1500))
+                break;
+        }
         stillScreen(&hovered);
         xdotool({ u"key"_qs, u"Return"_qs });
         QTRY_COMPARE_WITH_TIMEOUT(
