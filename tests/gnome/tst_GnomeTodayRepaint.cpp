@@ -61,8 +61,12 @@ private:
                              .arg(crop.y());
         QProcess import;
         import.start(QStringLiteral("import"), arguments << QStringLiteral("png:-"));
-        if (!import.waitForFinished(20000))
+        // A window that is gone turns import into an interactive pick that waits for a click.
+        if (!import.waitForFinished(5000)) {
+            import.kill();
+            import.waitForFinished();
             return {};
+        }
         return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
     }
 
@@ -134,6 +138,15 @@ void tst_GnomeTodayRepaint::addedTasksReachTheScreen()
     const auto shown = [&place] { return capture(QStringLiteral("root"), place); };
     // The text cursor blinks between two pictures; a card left half drawn differs in thousands.
     constexpr qsizetype sameness = 300;
+
+    // The board is drawn once the window holds still: the loading screen and the refresh both
+    // turn a spinner, and nothing has the text cursor yet. A click before that lands on the
+    // loading screen, and the Return below would then start a session instead of adding a task.
+    QVERIFY(eventually([&] {
+        const QImage before = capture(window);
+        QTest::qWait(500);
+        return !before.isNull() && differing(before, capture(window)) == 0;
+    }));
 
     // The first card's "회오리 업무 추가" field in the demo seed's layout; the click also gives the
     // window the focus if the shell held it back. The pointer stays there: from now on nothing but
