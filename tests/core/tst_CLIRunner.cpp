@@ -1,10 +1,13 @@
 #include "cli/CLICancellation.h"
 #include "cli/CLIRunner.h"
+#include "common/TimingLog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -103,6 +106,7 @@ private Q_SLOTS:
     void cancellation();
     void eventLoopRunsWhileChildIsAwaited();
     void runsDoNotWaitForEachOther();
+    void timingLogNamesTheSubcommandOnly();
 
 private:
     // Holds "tool" and "other" (executable), "plain" (not executable) and "folder".
@@ -461,6 +465,42 @@ void tst_CLIRunner::runsDoNotWaitForEachOther()
     for (QCoro::Task<QByteArray> &run : runs)
         QCOMPARE(describe(outcomeOf(std::move(run))), describe(QByteArray()));
     QCOMPARE_LT(timer.elapsed(), 1500);
+}
+
+
+namespace {
+
+QMutex s_loggedMutex;
+QStringList s_logged;
+
+void keepTimingLines(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (QLatin1StringView(context.category) == QLatin1StringView(timingLog().categoryName())) {
+        const QMutexLocker lock(&s_loggedMutex);
+        s_logged.append(message);
+    }
+}
+
+} // namespace
+
+void tst_CLIRunner::timingLogNamesTheSubcommandOnly()
+{
+    // What the user typed travels in the arguments; the timing log, meant to be pasted into a
+    // report, must not carry it.
+    QLoggingCategory::setFilterRules(u"tavolet.timing.debug=true"_s);
+    const QtMessageHandler previous = qInstallMessageHandler(keepTimingLines);
+    const Outcome outcome = outcomeOf(runnerFor(script("argv.sh"))
+            .run({ u"scrums"_s, u"items"_s, u"save"_s }, { { u"text"_s, u"병원 예약 메모"_s } },
+                { u"--operation-key"_s, u"k-7"_s }));
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    QVERIFY(std::holds_alternative<QByteArray>(outcome));
+    const QMutexLocker lock(&s_loggedMutex);
+    QCOMPARE(s_logged.size(), 1);
+    QVERIFY2(s_logged.first().startsWith(u"tool scrums items save: "_s), qPrintable(s_logged.first()));
+    QVERIFY2(!s_logged.first().contains(u"병원"_s) && !s_logged.first().contains(u"k-7"_s),
+        qPrintable(s_logged.first()));
 }
 
 QTEST_GUILESS_MAIN(tst_CLIRunner)

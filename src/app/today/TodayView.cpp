@@ -1,5 +1,6 @@
 #include "today/TodayView.h"
 
+#include "common/TimingLog.h"
 #include "focus/KSTDate.h"
 #include "today/BoardView.h"
 #include "today/BottomBar.h"
@@ -16,6 +17,7 @@
 #include "today/TodayViewModel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -224,8 +226,14 @@ void TodayView::displayBoard()
 {
     if (!m_model || m_model->phase() != TodayViewModel::Phase::ready)
         return; // the board is drawn when the window gets to show it
+    QElapsedTimer clock;
+    clock.start();
     m_board->display();
     m_bottom->display();
+    if (timingLog().isDebugEnabled()) {
+        qCDebug(timingLog, "%s: board views in %.1f ms, %lld widgets", qUtf8Printable(title),
+            clock.nsecsElapsed() / 1e6, qint64(findChildren<QWidget *>().size()));
+    }
 }
 
 void TodayView::keyPressEvent(QKeyEvent *event)

@@ -1,9 +1,13 @@
 #include "today/TodayWindowController.h"
 
 #include "common/DefaultsStore.h"
+#include "common/TimingLog.h"
 #include "platform/FocusPanel.h"
 #include "today/TodayView.h"
 #include "today/TodayViewModel.h"
+#include "today/WindowTimingProbe.h"
+
+#include <QElapsedTimer>
 
 namespace tavolet {
 
@@ -40,6 +44,7 @@ void TodayWindowController::reloadIfOpen()
 
 void TodayWindowController::open(bool makeKey, bool automatic, const std::optional<TimesUpState> &timesUp)
 {
+    qCDebug(timingLog, "%s: asked for", qUtf8Printable(title));
     if (!m_panel || !m_viewModel) {
         create(makeKey, automatic, timesUp);
         return;
@@ -59,6 +64,8 @@ void TodayWindowController::open(bool makeKey, bool automatic, const std::option
 
 void TodayWindowController::create(bool makeKey, bool automatic, const std::optional<TimesUpState> &timesUp)
 {
+    QElapsedTimer making;
+    making.start();
     auto *model = new TodayViewModel(m_runner, m_defaults);
     if (m_clock)
         model->setClock(m_clock);
@@ -99,6 +106,8 @@ void TodayWindowController::create(bool makeKey, bool automatic, const std::opti
     m_panel = panel;
     m_viewModel = model;
     panel->present(makeKey);
+    qCDebug(timingLog, "%s: window made and shown in %.1f ms", qUtf8Printable(title), making.nsecsElapsed() / 1e6);
+    WindowTimingProbe::watch(panel);
     auto task = model->load();
 }
 

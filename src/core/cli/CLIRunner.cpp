@@ -2,7 +2,9 @@
 
 #include "cli/ProcessResult.h"
 #include "cli/TextLines.h"
+#include "common/TimingLog.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QThreadPool>
@@ -11,6 +13,7 @@
 #include <qcoro/qcorofuture.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -44,10 +47,29 @@ QThreadPool *runPool()
 QCoro::Task<QByteArray> runInBackground(
     CLIRunner runner, QStringList arguments, std::shared_ptr<CLICancellation> cancellation)
 {
+    QElapsedTimer clock;
+    clock.start();
     // Named, not temporaries of the co_await expression: GCC 12 destroys such temporaries twice.
-    const QFuture<std::variant<QByteArray, CLIError>> future = QtConcurrent::run(
-        runPool(), [runner, arguments, cancellation] { return runner.runBlocking(arguments, cancellation); });
-    auto outcome = co_await future;
+    const QFuture<std::pair<std::variant<QByteArray, CLIError>, qint64>> future
+        = QtConcurrent::run(runPool(), [runner, arguments, cancellation] {
+              QElapsedTimer processClock;
+              processClock.start();
+              auto outcome = runner.runBlocking(arguments, cancellation);
+              return std::make_pair(std::move(outcome), processClock.nsecsElapsed());
+          });
+    auto [outcome, processNanoseconds] = co_await future;
+    if (timingLog().isDebugEnabled()) {
+        // The subcommand's words only: the rest may hold what the user typed.
+        QStringList words;
+        for (const QString &argument : arguments) {
+            if (argument.startsWith(u'-'))
+                break;
+            words.append(argument);
+        }
+        const auto *output = std::get_if<QByteArray>(&outcome);
+        qCDebug(timingLog, "tool %s: %.1f ms (the process %.1f ms), %lld bytes", qUtf8Printable(words.join(u' ')),
+            clock.nsecsElapsed() / 1e6, processNanoseconds / 1e6, output ? qint64(output->size()) : -1LL);
+    }
     if (auto *error = std::get_if<CLIError>(&outcome))
         throw *error;
     co_return std::get<QByteArray>(std::move(outcome));
