@@ -1,20 +1,9 @@
 #include "hud/RingAccessible.h"
 
 #include "hud/RingView.h"
+#include "platform/AccessibleFactory.h"
 
 namespace tavolet {
-
-namespace {
-
-QAccessibleInterface *ringFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(RingView::staticMetaObject.className()) && object
-        && object->isWidgetType())
-        return new RingAccessible(static_cast<RingView *>(object));
-    return nullptr;
-}
-
-} // namespace
 
 RingAccessible::RingAccessible(RingView *ring)
     : QAccessibleWidget(ring, QAccessible::Button)
@@ -22,11 +11,7 @@ RingAccessible::RingAccessible(RingView *ring)
 
 void RingAccessible::install()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    QAccessible::installFactory(ringFactory);
+    installAccessible<RingView, RingAccessible>();
 }
 
 QString RingAccessible::text(QAccessible::Text t) const

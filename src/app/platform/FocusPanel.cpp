@@ -1,10 +1,10 @@
 #include "platform/FocusPanel.h"
 
 #include "platform/PointerScreen.h"
+#include "platform/AccessibleFactory.h"
 #include "platform/RepaintResend.h"
 #include "platform/X11Window.h"
 
-#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,20 +12,6 @@
 #include <QWindow>
 
 namespace tavolet {
-
-namespace {
-
-/// A plain QWidget reaches assistive technology as a "filler"; a screen reader announces only a
-/// frame (window) when it opens, so the panel says it is one.
-QAccessibleInterface *panelFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(FocusPanel::staticMetaObject.className()) && object
-        && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
-
-} // namespace
 
 Qt::WindowFlags FocusPanel::flagsFor(Level level)
 {
@@ -41,11 +27,8 @@ FocusPanel::FocusPanel(const QString &title, QSize size, std::optional<QSize> mi
     , m_onClose(std::move(onClose))
     , m_level(level)
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(panelFactory);
-        return true;
-    }();
-    Q_UNUSED(accessible)
+    // A screen reader announces only a frame (window) when it opens: the panel says it is one.
+    installAccessible<FocusPanel, AccessibleWithRole<QAccessible::Window>>();
     setWindowTitle(title);
     new RepaintResend(this);
     auto *layout = new QVBoxLayout(this);

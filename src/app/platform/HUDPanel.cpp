@@ -91,13 +91,7 @@ void HUDPanel::lendKeyboard()
     if (m_takesKeyboard || m_lentKeyboard)
         return;
     m_lentKeyboard = true;
-    // Changed in place (setWindowFlags would make a new window): the window manager reads the
-    // input hint again and lets the focus in.
-    const Qt::WindowFlags flags = windowFlags() & ~Qt::WindowDoesNotAcceptFocus;
-    overrideWindowFlags(flags);
-    if (QWindow *window = windowHandle())
-        window->setFlags(flags);
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    acceptFocus(true);
     if (!isVisible())
         show();
     activateWindow();
@@ -110,11 +104,19 @@ void HUDPanel::takeKeyboardBack()
     if (!m_lentKeyboard)
         return;
     m_lentKeyboard = false;
-    const Qt::WindowFlags flags = windowFlags() | Qt::WindowDoesNotAcceptFocus;
+    acceptFocus(false);
+}
+
+void HUDPanel::acceptFocus(bool accept)
+{
+    // Changed in place (setWindowFlags would make a new window): the window manager reads the
+    // input hint again and lets the focus in, or keeps it out.
+    const Qt::WindowFlags flags = accept ? windowFlags() & ~Qt::WindowDoesNotAcceptFocus
+                                         : windowFlags() | Qt::WindowDoesNotAcceptFocus;
     overrideWindowFlags(flags);
     if (QWindow *window = windowHandle())
         window->setFlags(flags);
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setAttribute(Qt::WA_ShowWithoutActivating, !accept);
 }
 
 void HUDPanel::place(const QRect &frame)

@@ -66,6 +66,7 @@ protected:
 private:
     void followWantedPosition();
     void pinSize(bool pinned);
+    void acceptFocus(bool accept);
 
     int m_level;
     bool m_takesKeyboard;

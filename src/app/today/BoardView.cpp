@@ -55,7 +55,6 @@ BoardView::BoardView(TodayViewModel *model, QWidget *parent)
     m_autofillClose->setToolTip(QStringLiteral("닫기"));
     m_autofillClose->setAccessibleName(QStringLiteral("알림 닫기"));
     m_autofillSymbol->setAccessibleName(TodaySymbol::spokenName(TodaySymbol::Name::sparkles));
-    m_autofillSymbol->setAccessibleName(QStringLiteral("안내"));
     m_autofillClose->setIconSize(QSize(10, 10));
     connect(m_autofillClose, &QToolButton::clicked, this, [this] {
         if (m_model)
@@ -68,7 +67,6 @@ BoardView::BoardView(TodayViewModel *model, QWidget *parent)
     m_session = makeBanner(&sessionText, &m_sessionSymbol);
     sessionText->setText(sessionBannerText);
     m_sessionSymbol->setAccessibleName(TodaySymbol::spokenName(TodaySymbol::Name::timer));
-    m_sessionSymbol->setAccessibleName(QStringLiteral("집중 중"));
     layout->addWidget(m_session);
 
     m_noCards = new QLabel(noCardsText, this);

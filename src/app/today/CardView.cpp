@@ -1,6 +1,7 @@
 #include "today/CardView.h"
 
 #include "common/SpokenText.h"
+#include "platform/AccessibleFactory.h"
 #include "today/Divider.h"
 #include "today/ElidedLabel.h"
 #include "today/ProgressBar.h"
@@ -12,7 +13,6 @@
 #include "today/TodayTextField.h"
 #include "today/TodayViewModel.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,20 +23,6 @@
 #include <QToolButton>
 
 namespace tavolet {
-
-namespace {
-
-/// A card is a group named by its project, its progress the description: moving into it, a screen
-/// reader says which project it is and how far it is done.
-QAccessibleInterface *cardFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(CardView::staticMetaObject.className()) && object
-        && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
-    return nullptr;
-}
-
-} // namespace
 
 QString CardView::fullText()
 {
@@ -49,11 +35,9 @@ CardView::CardView(TodayViewModel *model, const BoardCard &card, QWidget *parent
     , m_model(model)
     , m_card(card)
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(cardFactory);
-        return true;
-    }();
-    Q_UNUSED(accessible)
+    // A group named by its project, its progress the description: moving into it, a screen reader
+    // says which project it is and how far it is done.
+    installAccessible<CardView, AccessibleWithRole<QAccessible::Grouping>>();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *layout = new QVBoxLayout(this);
     // Rows run the card's full width (their selection fill does); the rest is inset to line up

@@ -1,20 +1,10 @@
 #include "today/RowAccessible.h"
 
 #include "common/SpokenText.h"
+#include "platform/AccessibleFactory.h"
 #include "today/RowView.h"
 
 namespace tavolet {
-
-namespace {
-
-QAccessibleInterface *rowFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(RowView::staticMetaObject.className()) && object && object->isWidgetType())
-        return new RowAccessible(static_cast<RowView *>(object));
-    return nullptr;
-}
-
-} // namespace
 
 RowAccessible::RowAccessible(RowView *row)
     : QAccessibleWidget(row, QAccessible::ListItem)
@@ -22,11 +12,7 @@ RowAccessible::RowAccessible(RowView *row)
 
 void RowAccessible::install()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    QAccessible::installFactory(rowFactory);
+    installAccessible<RowView, RowAccessible>();
 }
 
 RowView *RowAccessible::row() const
