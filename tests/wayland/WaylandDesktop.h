@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRect>
 #include <QTest>
@@ -106,6 +107,10 @@ public:
         if (kind == u"sway"_qs && !QFileInfo(virtualInput()).isExecutable())
             return u"the virtual pointer and keyboard for sway were not built (wayland-client, xkbcommon and "
                    u"wayland-scanner missing): run: scripts/bootstrap wayland-host, then configure again"_qs;
+        if (QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms"_qs)
+                .entryList({ u"libqwayland-*.so"_qs })
+                .isEmpty())
+            return u"Qt's Wayland platform (qt6-wayland) is missing: run: scripts/bootstrap wayland-host"_qs;
         return {};
     }
 
