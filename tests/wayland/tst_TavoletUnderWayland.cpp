@@ -434,6 +434,8 @@ private Q_SLOTS:
             m_problems << u"today window at %1 on output %2, expected on output 1 where the click was"_qs
                               .arg(at(today()->frame))
                               .arg(today()->output);
+        if (today())
+            atRest(today()->frame); // the board, not its loading screen, for the picture
         m_desktop.screenshot(u"today-window"_qs);
         report();
     }
