@@ -256,6 +256,31 @@ private Q_SLOTS:
         QCOMPARE(m_sent.size(), 1);
     }
 
+    // In a Wayland session the popover takes the focus whenever it opens, and its first button
+    // gets it: a mouse user sees no focus ring until they press Tab; a keyboard user sees it at once.
+    void aPopoverThatTakesTheFocusRingsOnlyForTheKeyboard()
+    {
+        HUDPanel::overrideWaylandSession(true);
+        const auto restore = qScopeGuard([] { HUDPanel::overrideWaylandSession(std::nullopt); });
+        init(); // panels made as in a Wayland session
+        m_hud->update(working());
+        m_hud->showPopover(); // a click on the ring
+        QVERIFY(m_hud->popover()->takesKeyboard());
+        QVERIFY(QTest::qWaitForWindowActive(m_hud->popover()));
+        const QList<HUDActionButton *> buttons = m_hud->view()->buttons();
+        QTRY_COMPARE(QApplication::focusWidget(), buttons.value(0));
+        QVERIFY(!buttons.value(0)->showsFocusRing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(buttons.value(1)->showsFocusRing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!m_hud->isPopoverOpen());
+
+        m_hud->showPopoverForKeyboard(); // the status menu's "링 메뉴 열기"
+        QVERIFY(QTest::qWaitForWindowActive(m_hud->popover()));
+        QTRY_COMPARE(QApplication::focusWidget(), m_hud->view()->buttons().value(0));
+        QVERIFY(m_hud->view()->buttons().value(0)->showsFocusRing());
+    }
+
     // A double click on "화장실": the first click starts the break and closes the popover; the
     // read that follows rebuilds the row ("휴식 종료" where "화장실" was) while the popover still
     // fades out under the pointer, and the second click lands there.

@@ -60,7 +60,7 @@ void HUDActionButton::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 6, 6);
     painter.fillPath(shape, isDown() ? HUDColours::buttonPressed : m_background);
-    if (hasFocus() && m_keyboardFocus) {
+    if (showsFocusRing()) {
         painter.setPen(QPen(HUDColours::buttonTitle, 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
     }

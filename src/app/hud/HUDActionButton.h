@@ -19,6 +19,9 @@ public:
     const QColor &background() const { return m_background; }
     QSize sizeHint() const override;
 
+    /// The focus ring is drawn: the button has the focus, and it came from the keyboard.
+    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -364,6 +364,7 @@ void HUDController::showPopoverForKeyboard()
     if (!isShown())
         return;
     openPopover();
+    m_popoverForKeyboard = true;
     m_popover->lendKeyboard();
     m_view->focusFirstButton();
 }
@@ -411,6 +412,7 @@ void HUDController::closePopover(bool animated)
     if (!m_popoverOpen)
         return;
     m_popoverOpen = false;
+    m_popoverForKeyboard = false;
     stopOutsideMonitors();
     delete m_activation;
     m_activation = nullptr;
@@ -457,12 +459,13 @@ bool HUDController::eventFilter(QObject *watched, QEvent *event)
     if ((escape || focusGone) && watched == m_popover && m_popoverOpen && m_popover->takesKeyboard())
         closePopover(true);
     // The opening spring shows a picture of the view, and a hidden button takes no focus: the
-    // first button gets it once the live view is back and the window is active.
+    // first button gets it once the live view is back and the window is active. A popover that
+    // takes the focus whenever it opens (Wayland) shows its ring only to a keyboard user.
     const bool ready = (watched == m_view && event->type() == QEvent::Show)
         || (watched == m_popover && event->type() == QEvent::WindowActivate);
     if (ready && m_popoverOpen && m_popover->takesKeyboard() && m_view->isVisible()
         && !m_view->isAncestorOf(QApplication::focusWidget()))
-        m_view->focusFirstButton();
+        m_view->focusFirstButton(m_popoverForKeyboard ? Qt::TabFocusReason : Qt::ActiveWindowFocusReason);
     return QObject::eventFilter(watched, event);
 }
 

@@ -147,6 +147,7 @@ private:
     PopoverContainer *m_container;
     PopoverPlacement::Side m_popoverSide = PopoverPlacement::Side::left;
     bool m_popoverOpen = false;
+    bool m_popoverForKeyboard = false; // opened from the keyboard (or a screen reader's press)
     bool m_alwaysShown = false;
     std::optional<HUDContent> m_lastContent;
     std::optional<Input> m_lastInput;

@@ -152,11 +152,11 @@ void HUDView::apply(const HUDContent &content)
     }
 }
 
-void HUDView::focusFirstButton()
+void HUDView::focusFirstButton(Qt::FocusReason reason)
 {
     for (HUDActionButton *button : std::as_const(m_buttons)) {
         if (button->isEnabled()) {
-            button->setFocus(Qt::TabFocusReason);
+            button->setFocus(reason);
             return;
         }
     }

@@ -51,8 +51,9 @@ public:
     /// The pop-up of a button's children while it is open.
     QMenu *childMenu() const { return m_menu; }
 
-    /// Gives the keyboard focus to the first enabled button.
-    void focusFirstButton();
+    /// Gives the keyboard focus to the first enabled button; its focus ring shows when `reason`
+    /// is the keyboard's (Tab).
+    void focusFirstButton(Qt::FocusReason reason = Qt::TabFocusReason);
     /// What a click on the button at `index` does (tests use it like a click).
     void buttonClicked(int index);
 

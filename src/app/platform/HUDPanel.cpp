@@ -22,10 +22,18 @@ bool onWaylandPlatform()
     return QGuiApplication::platformName() == QLatin1String("wayland");
 }
 
+std::optional<bool> &waylandOverride()
+{
+    static std::optional<bool> on;
+    return on;
+}
+
 /// Where clicks elsewhere and Escape never reach the X server: Xwayland, or Qt's own Wayland
 /// platform, where nothing but the focus tells us either.
 bool underWayland()
 {
+    if (waylandOverride())
+        return *waylandOverride();
     return X11Window::isXwayland() || onWaylandPlatform();
 }
 
@@ -44,6 +52,11 @@ Qt::WindowFlags panelFlags(bool takesKeyboard)
     return flags;
 }
 } // namespace
+
+void HUDPanel::overrideWaylandSession(std::optional<bool> on)
+{
+    waylandOverride() = on;
+}
 
 HUDPanel::HUDPanel(int level, QWidget *parent, Keyboard keyboard)
     : QWidget(parent, panelFlags(keyboard == Keyboard::whileShown && underWayland()))

@@ -58,6 +58,9 @@ public:
 
     /// Every panel that exists, in creation order.
     static const QList<HUDPanel *> &all();
+    /// Makes panels made from now on behave as in a Wayland session or not, whatever the display
+    /// (tests); `std::nullopt` asks the display again.
+    static void overrideWaylandSession(std::optional<bool> on);
 
 protected:
     void showEvent(QShowEvent *event) override;
