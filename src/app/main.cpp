@@ -7,6 +7,7 @@
 #include "platform/DesktopColorScheme.h"
 #include "platform/InheritedSignals.h"
 #include "platform/PlatformChoice.h"
+#include "platform/PointerScreen.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // Without "--appearance" the desktop's preference counts, light until it is known.
     Appearance::apply(options.appearance == LaunchOptions::Appearance::dark);
+    PointerScreen::rememberClicks();
 
     if (options.overlayDemo == LaunchOptions::OverlayDemo::show) {
         OverlayController overlay;

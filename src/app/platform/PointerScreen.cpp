@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -15,6 +17,42 @@
 namespace tavolet::PointerScreen {
 
 namespace {
+
+struct LastClick
+{
+    QPoint at;
+    QElapsedTimer since;
+};
+
+LastClick &lastClick()
+{
+    static LastClick click;
+    return click;
+}
+
+class ClickMemory final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            lastClick().at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            lastClick().since.start();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QScreen *screenOfRecentClick()
+{
+    const LastClick &click = lastClick();
+    if (!click.since.isValid() || click.since.hasExpired(recentClickMs))
+        return nullptr;
+    return QGuiApplication::screenAt(click.at);
+}
 
 bool pointerOverOurWindows()
 {
@@ -46,10 +84,21 @@ QScreen *current()
     if (!X11Window::isXwayland() || pointerOverOurWindows()) {
         if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
             return screen;
+    } else if (QScreen *screen = screenOfRecentClick()) {
+        return screen;
     } else if (QScreen *screen = swayFocusedOutput()) {
         return screen;
     }
     return QGuiApplication::primaryScreen();
+}
+
+void rememberClicks()
+{
+    static ClickMemory *memory = nullptr;
+    if (!memory && qApp) {
+        memory = new ClickMemory(qApp);
+        qApp->installEventFilter(memory);
+    }
 }
 
 } // namespace tavolet::PointerScreen
