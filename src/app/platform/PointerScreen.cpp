@@ -1,6 +1,5 @@
 #include "platform/PointerScreen.h"
 
-#include "platform/LocalMouseMonitor.h"
 #include "platform/SwayIpc.h"
 #include "platform/X11Window.h"
 
@@ -10,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -29,6 +29,22 @@ LastClick &lastClick()
     static LastClick click;
     return click;
 }
+
+class ClickMemory final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            lastClick().at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            lastClick().since.start();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 QScreen *screenOfRecentClick()
 {
@@ -78,15 +94,11 @@ QScreen *current()
 
 void rememberClicks()
 {
-    static LocalMouseMonitor *presses = nullptr;
-    if (presses || !qApp)
-        return;
-    // A press in one of our windows: the X server knows the pointer there, even under Xwayland.
-    presses = new LocalMouseMonitor(qApp);
-    QObject::connect(presses, &LocalMouseMonitor::pressed, presses, [] {
-        lastClick().at = QCursor::pos();
-        lastClick().since.start();
-    });
+    static ClickMemory *memory = nullptr;
+    if (!memory && qApp) {
+        memory = new ClickMemory(qApp);
+        qApp->installEventFilter(memory);
+    }
 }
 
 } // namespace tavolet::PointerScreen
